@@ -1,0 +1,45 @@
+# make          builds the Windows programs into build/bin (and the native tests)
+# make test     installs what is missing, builds everything and runs every test
+# make demo     runs a launcher copy of a sample installation under Wine
+# make bench    measures size and speed
+
+BUILD   := build
+JOBS    := $(shell nproc)
+WIN     := $(BUILD)/win32
+NATIVE  := $(BUILD)/native
+CMAKE_WIN    := cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+                -DCMAKE_BUILD_TYPE=MinSizeRel -DKX_BIN_DIR=$(abspath $(BUILD)/bin) \
+                -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin)
+CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
+                -DKX_BIN_DIR=$(abspath $(BUILD)/bin) -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) \
+                -DKX_WINE_DIR=$(abspath $(BUILD)/wine)
+
+.PHONY: all deps windows native test demo bench clean
+
+all: windows native
+
+deps:
+	@sh tools/install-deps.sh
+
+windows:
+	@$(CMAKE_WIN) >/dev/null
+	@cmake --build $(WIN) -j $(JOBS)
+
+native:
+	@$(CMAKE_NATIVE) >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
+
+test: deps
+	@$(MAKE) --no-print-directory all
+	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+demo: deps
+	@$(MAKE) --no-print-directory windows
+	@python3 tools/demo.py
+
+bench: deps
+	@$(MAKE) --no-print-directory windows
+	@python3 tools/bench.py
+
+clean:
+	rm -rf $(BUILD)

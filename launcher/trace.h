@@ -1,0 +1,23 @@
+// TraceLog: the launcher's trace log, written only with -d.
+//
+// One line per value in the form name:<value>; every line is flushed at once,
+// so the log is complete up to the last line even if the process dies.
+#pragma once
+
+#include <stdio.h>
+
+struct TraceLog {
+    bool traceEnabled = false;
+    FILE* log = nullptr;
+
+    bool active() const { return traceEnabled && log; }
+    // Creates or truncates the log; a log that cannot be created is silent.
+    void open(const char* path);
+    void close();
+
+    // Writes text as it stands.
+    void raw(const char* text);
+    // Writes "<name>:<<value>>\n"; a null value is written as NULL.
+    void value(const char* name, const char* value);
+    void number(const char* name, long value);
+};

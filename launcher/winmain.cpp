@@ -1,0 +1,33 @@
+// The launcher's Windows layer: its entry point and the few calls it makes.
+//
+// USER32 is loaded only when there is a failure to show: importing it would
+// cost every start of every launcher copy, and the happy path never needs it.
+#include <windows.h>
+
+#include <stdlib.h>
+
+#include "command.h"
+#include "platform.h"
+
+void showFailureBox(const char* text)
+{
+    typedef int(WINAPI * MessageBoxFn)(HWND, LPCSTR, LPCSTR, UINT);
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    MessageBoxFn box = user32 ? reinterpret_cast<MessageBoxFn>(
+                                    reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")))
+                              : nullptr;
+    if (box)
+        box(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
+}
+
+bool lastErrorIsFileNotFound() { return GetLastError() == ERROR_FILE_NOT_FOUND; }
+
+void startCommand(const char* commandLine) { WinExec(commandLine, SW_SHOW); }
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
+{
+    char currentDir[MAX_PATH];
+    DWORD n = GetCurrentDirectoryA(MAX_PATH, currentDir);
+    LaunchInput in{__argc, __argv, cmdLine, n > 0 && n < MAX_PATH ? currentDir : nullptr};
+    return runLauncher(in);
+}

@@ -1,0 +1,262 @@
+"""Runs the Windows programs under Wine for the end-to-end tests.
+
+The tests own their Wine prefix (build/wine/prefix, 32-bit) with a HOME of
+its own, so Desktop, Start Menu and the rest are real folders inside the
+prefix and nothing reaches the real home. One wineserver and one Xvfb live
+for the whole run: `python3 wine.py start` before the tests, `stop` after.
+
+Programs under test are started by our watcher, which answers and records
+their message boxes, so a test never hangs on a box and can check its text.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
+TESTBIN = Path(os.environ.get("KX_TESTBIN_DIR", ROOT / "build" / "testbin"))
+WINE_DIR = Path(os.environ.get("KX_WINE_DIR", ROOT / "build" / "wine"))
+PREFIX = WINE_DIR / "prefix"
+DRIVE_C = PREFIX / "drive_c"
+DISPLAY_FILE = WINE_DIR / "display"
+
+
+def env():
+    """The environment every Wine process of the run gets."""
+    e = dict(os.environ)
+    e.update(
+        WINEPREFIX=str(PREFIX),
+        WINEARCH="win32",
+        HOME=str(WINE_DIR / "home"),
+        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+        WINEDEBUG="-all",
+        LC_ALL="C.UTF-8",
+    )
+    if DISPLAY_FILE.exists():
+        e["DISPLAY"] = DISPLAY_FILE.read_text().strip()
+    return e
+
+
+def _log(name):
+    return open(WINE_DIR / name, "ab")
+
+
+def start():
+    """Starts Xvfb and a persistent wineserver, creating the prefix if needed."""
+    WINE_DIR.mkdir(parents=True, exist_ok=True)
+    (WINE_DIR / "home").mkdir(exist_ok=True)
+    stop()
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=[write_fd], stdin=subprocess.DEVNULL, stdout=_log("xvfb.log"),
+        stderr=subprocess.STDOUT, start_new_session=True)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start; see " + str(WINE_DIR / "xvfb.log"))
+        number += chunk
+    os.close(read_fd)
+    DISPLAY_FILE.write_text(":" + number.decode().strip() + "\n")
+    (WINE_DIR / "xvfb.pid").write_text(str(xvfb.pid))
+
+    e = env()
+    if not (PREFIX / "system.reg").exists():
+        subprocess.run(["wineboot", "-i"], env=e, stdin=subprocess.DEVNULL, stdout=_log("wine.log"),
+                       stderr=subprocess.STDOUT, check=True, timeout=600)
+        subprocess.run(["wineserver", "-w"], env=e, timeout=600)
+    subprocess.run(["wineserver", "-p"], env=e, check=True)
+    # The first program of a session boots it (services, explorer).
+    subprocess.run(["wine", "cmd", "/c", "exit"], env=e, stdin=subprocess.DEVNULL,
+                   stdout=_log("wine.log"), stderr=subprocess.STDOUT, timeout=300)
+
+
+def stop():
+    if PREFIX.exists():
+        subprocess.run(["wineserver", "-k"], env=env(), stderr=subprocess.DEVNULL)
+    pid_file = WINE_DIR / "xvfb.pid"
+    if pid_file.exists():
+        try:
+            os.kill(int(pid_file.read_text()), 15)
+        except (ProcessLookupError, ValueError):
+            pass
+        pid_file.unlink()
+    if DISPLAY_FILE.exists():
+        DISPLAY_FILE.unlink()
+
+
+# ---- paths ---------------------------------------------------------------
+
+def unix_path(win_path):
+    """C:\\a\\b -> <prefix>/drive_c/a/b"""
+    assert win_path[1:3] == ":\\" and win_path[0] in "cC", win_path
+    return DRIVE_C.joinpath(*[p for p in win_path[3:].split("\\") if p])
+
+
+def win_path(path):
+    """A path inside drive_c, or anywhere (through Z:), as Windows sees it."""
+    path = Path(path).resolve()
+    try:
+        return "C:\\" + "\\".join(path.relative_to(DRIVE_C.resolve()).parts)
+    except ValueError:
+        return "Z:" + str(path).replace("/", "\\")
+
+
+def scratch(name):
+    """A fresh folder C:\\t\\<name> of one test, as (windows path, unix path)."""
+    unix = DRIVE_C / "t" / name
+    shutil.rmtree(unix, ignore_errors=True)
+    unix.mkdir(parents=True)
+    return "C:\\t\\" + name, unix
+
+
+def user_folder(name):
+    """A folder of the prefix's user profile (Desktop, Start Menu\\Programs, ...)."""
+    users = DRIVE_C / "users"
+    user = next(p for p in users.iterdir() if p.name not in ("Public",) and p.is_dir())
+    return user.joinpath(*name.split("\\"))
+
+
+# ---- records -------------------------------------------------------------
+
+def parse_fields(data):
+    """Parses "name length\\n<bytes>\\n" fields and bare "word value" lines."""
+    items = []
+    pos = 0
+    while pos < len(data):
+        end = data.index(b"\n", pos)
+        head = data[pos:end].decode("latin-1")
+        pos = end + 1
+        name, _, rest = head.partition(" ")
+        if name in ("cmdline", "arg", "cwd", "caption", "text", "icon", "buttons"):
+            n = int(rest)
+            items.append((name, data[pos:pos + n]))
+            pos += n + 1
+        else:
+            items.append((name, rest))
+    return items
+
+
+class Record:
+    """One start of a recorder stand-in."""
+
+    def __init__(self, fields):
+        self.cmdline = next(v for k, v in fields if k == "cmdline")
+        self.argv = [v for k, v in fields if k == "arg"]
+        self.cwd = next(v for k, v in fields if k == "cwd")
+
+
+def records(rec_file):
+    path = Path(rec_file)
+    if not path.exists():
+        return []
+    out, current = [], None
+    for name, value in parse_fields(path.read_bytes()):
+        if name == "record":
+            current = []
+        elif name == "end":
+            out.append(Record(current))
+            current = None
+        elif current is not None:
+            current.append((name, value))
+    return out
+
+
+def wait_records(rec_file, count=1, timeout=20.0):
+    """Waits until the stand-in has been started count times; returns its records."""
+    deadline = time.time() + timeout
+    while True:
+        found = records(rec_file)
+        if len(found) >= count or time.time() > deadline:
+            return found
+        time.sleep(0.05)
+
+
+class Box:
+    def __init__(self, fields):
+        d = dict(fields)
+        self.caption = d["caption"]
+        self.text = d["text"]
+        self.icon = d["icon"].decode()
+        self.buttons = d["buttons"].decode()
+
+    def __repr__(self):
+        return "Box(%r, %r, %s, %s)" % (self.caption, self.text, self.icon, self.buttons)
+
+
+class Run:
+    """The outcome of one program run under the watcher."""
+
+    def __init__(self, report, stdout, stderr):
+        self.exit_code = None
+        self.timed_out = False
+        self.boxes = []
+        box = None
+        for name, value in parse_fields(report):
+            if name == "box":
+                box = []
+                self.boxes.append(box)
+            elif name in ("caption", "text", "icon", "buttons"):
+                box.append((name, value))
+            elif name == "exit":
+                self.exit_code = int(value)
+            elif name == "timeout":
+                self.timed_out = True
+            elif name == "startfailed":
+                raise RuntimeError("the watcher could not start the program: error " + value)
+        self.boxes = [Box(b) for b in self.boxes]
+        self.stdout = stdout
+        self.stderr = stderr
+
+
+def copy_program(name, dest_dir, as_name=None, source=BIN):
+    """Copies build/bin/<name> (or a stand-in of testbin) into a prefix folder."""
+    dest = Path(dest_dir) / (as_name or name)
+    shutil.copyfile(Path(source) / name, dest)
+    return dest
+
+
+def start_program(command_line, cwd=None, timeout_ms=60000, work=None):
+    """Starts command_line (bytes or str, passed to CreateProcessA as it is)
+    under the watcher without waiting; returns a handle with wait()."""
+    work = Path(work or (WINE_DIR / "runs"))
+    work.mkdir(parents=True, exist_ok=True)
+    stamp = "%d-%d" % (os.getpid(), time.monotonic_ns())
+    report = work / ("watch-%s.txt" % stamp)
+    out = work / ("out-%s.txt" % stamp)
+    err = work / ("err-%s.txt" % stamp)
+    command = work / ("cmd-%s.txt" % stamp)
+    if isinstance(command_line, str):
+        command_line = command_line.encode("latin-1")
+    command.write_bytes(command_line)  # passed on byte for byte, with no quoting by wine
+    args = ["wine", win_path(TESTBIN / "watcher.exe"), win_path(report), str(timeout_ms), cwd or "-",
+            win_path(command)]
+    with open(out, "wb") as o, open(err, "wb") as e:
+        proc = subprocess.Popen(args, env=env(), stdin=subprocess.DEVNULL, stdout=o, stderr=e)
+
+    class Pending:
+        def wait(self, timeout=None):
+            proc.wait(timeout=timeout or (timeout_ms / 1000 + 60))
+            data = report.read_bytes() if report.exists() else b""
+            return Run(data, out.read_bytes(), err.read_bytes())
+    return Pending()
+
+
+def run_program(command_line, cwd=None, timeout_ms=60000):
+    return start_program(command_line, cwd, timeout_ms).wait()
+
+
+def wine_run(args, timeout=120):
+    """Runs a plain `wine ...` command (for set-up steps); returns its exit code."""
+    return subprocess.run(["wine"] + list(args), env=env(), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
+
+
+if __name__ == "__main__":
+    {"start": start, "stop": stop}[sys.argv[1]]()

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "command.h"
+#include "launcher_fakes.h"
+#include "launcher_test_util.h"
+
+namespace {
+
+// Composes the command for program tessaron started as argv0 with cmdLine,
+// with the settings that the given wrapper.conf text yields.
+struct Composed {
+    int code;
+    std::string cmd;
+    std::string trace;
+    Composed(const std::string& conf, const char* cmdLine, bool forceConsole = false,
+             const char* argv0 = "C:\\Korvex\\bin\\tessaron.exe")
+    {
+        fakes::reset();
+        Words words({argv0});
+        StartupContext ctx;
+        ctx.program.assign("tessaron");
+        ctx.programDir.assign("C:\\Korvex\\bin\\");
+        ctx.forceConsole = forceConsole;
+        LaunchSettings settings;
+        TraceLog log;
+        FILE* file = fmemopen(const_cast<char*>(conf.data()), conf.size(), "r");
+        scanConfig(file, ctx, settings, log);
+        fclose(file);
+        char* traceText = nullptr;
+        size_t traceSize = 0;
+        log.traceEnabled = true;
+        log.log = open_memstream(&traceText, &traceSize);
+        Buf out;
+        code = composeCommand(words.input(cmdLine), ctx, settings, log, out);
+        log.close();
+        cmd = out.c_str();
+        trace.assign(traceText, traceSize);
+        free(traceText);
+    }
+};
+
+const char* const kProps =
+    "-Dkorvex.launcher.launcher=\"C:\\Korvex\\bin\\tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"";
+
+TEST(Compose, MainClassOnly)
+{
+    Composed c("korvex.tessaron.mainclass=com.example.Main\n", "");
+    std::string expected = std::string("javaw ") + kProps + "  com.example.Main";
+    EXPECT_EQ(c.code, 0);
+    EXPECT_EQ(c.cmd, expected);
+    EXPECT_EQ(c.cmd.size(), 116u);
+    std::string javaw = "cmd:<javaw>\n";
+    EXPECT_EQ(c.trace, "len:<119>\n" + javaw + javaw + javaw + "cmd:<javaw " + kProps + ">\n" +
+                           "cmd:<javaw " + kProps + ">\n" + "cmd:<" + expected + ">\n");
+}
+
+TEST(Compose, EveryPiece)
+{
+    Composed c("wrapper.java.command=C:\\jre\\bin\\java.exe\n"
+               "wrapper.java.classpath.1=lib\\a.jar\nwrapper.java.classpath.2=lib\\b.jar\n"
+               "wrapper.java.additional.1=-Dfile.encoding=UTF-8\n"
+               "wrapper.java.initmemory=16\nwrapper.java.maxmemory=256\n"
+               "korvex.tessaron.splashscreen=splash.gif\nkorvex.tessaron.argument.1=-gui\n"
+               "korvex.tessaron.java.1=user.language=fr\nkorvex.tessaron.mainclass=com.example.Main\n",
+               "x y");
+    std::string expected =
+        std::string("C:\\jre\\bin\\javaw -Xmx256M -Xms16M -Dfile.encoding=UTF-8 -Duser.language=fr ") +
+        kProps + " -classpath \"lib\\a.jar;lib\\b.jar\" -splash:\"C:\\Korvex\\bin\\splash.gif\"  "
+                 "com.example.Main -gui x y";
+    EXPECT_EQ(c.cmd, expected);
+    EXPECT_EQ(c.cmd.size(), 262u);
+    EXPECT_EQ(c.trace.substr(0, 10), "len:<264>\n");
+    EXPECT_NE(c.trace.find("cmd:<C:\\jre\\bin\\javaw -Xmx256M>\ncmd:<C:\\jre\\bin\\javaw -Xmx256M -Xms16M>\n"),
+              std::string::npos);
+}
+
+TEST(Compose, LenExceedsCommandByZeroToThree)
+{
+    struct {
+        const char* conf;
+        const char* tail;
+        size_t slack;
+    } cases[] = {
+        {"wrapper.java.classpath.1=a\n", "", 0},
+        {"wrapper.java.classpath.1=a\n", "t", 1},
+        {"", "", 2},
+        {"", "t", 3},
+    };
+    for (const auto& k : cases) {
+        Composed c(std::string(k.conf) + "korvex.tessaron.mainclass=M\n", k.tail);
+        size_t len = std::stoul(c.trace.substr(5));
+        EXPECT_EQ(len, c.cmd.size() + 1 + k.slack) << k.conf << "|" << k.tail;
+    }
+}
+
+TEST(Compose, ConsoleFromConfigOrOption)
+{
+    EXPECT_EQ(Composed("korvex.tessaron.console=true\nkorvex.tessaron.mainclass=M\n", "").cmd.substr(0, 5),
+              "java ");
+    EXPECT_EQ(Composed("korvex.tessaron.mainclass=M\n", "", true).cmd.substr(0, 5), "java ");
+}
+
+TEST(Compose, JavaCommandWithSpaceIsQuoted)
+{
+    Composed c("wrapper.java.command=C:\\Program Files\\Java\\bin\\java\nkorvex.tessaron.mainclass=M\n", "");
+    std::string expected = std::string("\"C:\\Program Files\\Java\\bin\\javaw\" ") + kProps + "  M";
+    EXPECT_EQ(c.cmd, expected);
+    EXPECT_EQ(std::stoul(c.trace.substr(5)), expected.size() + 3);
+}
+
+TEST(Compose, ValuesGoInUnchanged)
+{
+    Composed c("wrapper.java.maxmemory=\nkorvex.tessaron.launcher=com.example.Boot\n"
+               "korvex.tessaron.mainclass=M\nkorvex.tessaron.argument.1=%HOME% \"q\"\n",
+               "-d report.txt", false, "tessaron");
+    EXPECT_EQ(c.cmd, "javaw -XmxM -Dkorvex.launcher.launcher=\"tessaron\" -Dkorvex.launcher.program=\"tessaron\" "
+                     "com.example.Boot M %HOME% \"q\" -d report.txt");
+}
+
+TEST(Compose, EmptyMainClassEndsInTwoSpaces)
+{
+    Composed c("korvex.tessaron.mainclass=\n", "");
+    EXPECT_EQ(c.code, 0);
+    EXPECT_EQ(c.cmd.substr(c.cmd.size() - 2), "  ");
+}
+
+TEST(Compose, JavaArgsAloneBecomeJavaProps)
+{
+    Composed c("korvex.tessaron.java.1=a=1\nkorvex.tessaron.mainclass=M\n", "");
+    EXPECT_EQ(c.cmd, std::string("javaw -Da=1 ") + kProps + "  M");
+}
+
+TEST(Compose, MissingMainClassReportsAndStartsNothing)
+{
+    Composed c("wrapper.java.command=java\n", "x");
+    EXPECT_EQ(c.code, 3);
+    EXPECT_EQ(c.cmd, "");
+    ASSERT_EQ(fakes::boxes.size(), 1u);
+    EXPECT_EQ(fakes::boxes[0],
+              "Impossible de lancer le programme \"tessaron\" \n(C:\\Korvex\\bin\\tessaron.exe x)\n\n"
+              "Cause : \tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n");
+    EXPECT_EQ(c.trace.find("len:"), std::string::npos);
+}
+
+TEST(Compose, LongClassPathReachesTheCommandWhole)
+{
+    std::string conf;
+    std::string joined;
+    for (int i = 0; i < 2000; ++i) {
+        std::string entry = "lib\\jar" + std::to_string(i) + ".jar";
+        conf += "wrapper.java.classpath." + std::to_string(i) + "=" + entry + "\n";
+        joined += (i ? ";" : "") + entry;
+    }
+    Composed c(conf + "korvex.tessaron.mainclass=M\n", "");
+    EXPECT_NE(c.cmd.find(" -classpath \"" + joined + "\"  M"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs what the build and the tests need on a Debian machine, once:
+# the i686 mingw-w64 cross compiler, Wine with its 32-bit half, Xvfb and the
+# native build tools. Does nothing when everything is there already.
+set -eu
+
+need=""
+have() { command -v "$1" >/dev/null 2>&1; }
+have i686-w64-mingw32-g++ || need="$need g++-mingw-w64-i686 binutils-mingw-w64-i686"
+have wine || need="$need wine"
+dpkg -s wine32:i386 >/dev/null 2>&1 || need="$need wine32:i386"
+have Xvfb || need="$need xvfb"
+have xwd || need="$need x11-apps"
+have convert || need="$need imagemagick"
+have zip || need="$need zip"
+have unzip || need="$need unzip"
+have cmake || need="$need cmake"
+have g++ || need="$need g++"
+have python3 || need="$need python3"
+[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+
+[ -n "$need" ] || exit 0
+echo "installing:$need"
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $need
