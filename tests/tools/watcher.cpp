@@ -27,26 +27,18 @@ void field(Buf& out, const char* name, const char* value)
     out.append(value).appendChar('\n');
 }
 
-// Which standard icon the box shows, told by its pixels on the screen: the
-// icon handle itself belongs to the other process.
-const char* iconName(HWND box)
+// Compares the icon control's pixels on the screen with each standard icon.
+const char* matchIcon(HWND icon)
 {
-    HWND icon = nullptr;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[16];
-        GetClassNameA(child, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-            IsWindowVisible(child)) {
-            icon = child;
-            break;
-        }
-    }
-    if (!icon)
-        return "none";
-
-    HDC screen = GetDC(icon);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    RECT place;
+    GetWindowRect(icon, &place);
+    HDC desktop = GetDC(nullptr);
+    HDC screen = CreateCompatibleDC(desktop);
+    HBITMAP shot = CreateCompatibleBitmap(desktop, 32, 32);
+    HGDIOBJ oldShot = SelectObject(screen, shot);
+    BitBlt(screen, 0, 0, 32, 32, desktop, place.left, place.top, SRCCOPY);
+    HDC mem = CreateCompatibleDC(desktop);
+    HBITMAP bitmap = CreateCompatibleBitmap(desktop, 32, 32);
     HGDIOBJ old = SelectObject(mem, bitmap);
     static const struct {
         LPCSTR id;
@@ -73,7 +65,41 @@ const char* iconName(HWND box)
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
-    ReleaseDC(icon, screen);
+    SelectObject(screen, oldShot);
+    DeleteObject(shot);
+    DeleteDC(screen);
+    ReleaseDC(nullptr, desktop);
+    return found;
+}
+
+// Which standard icon the box shows, told by its pixels on the screen: the
+// icon handle itself belongs to the other process.
+const char* iconName(HWND box)
+{
+    HWND icon = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[16];
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            IsWindowVisible(child)) {
+            icon = child;
+            break;
+        }
+    }
+    if (!icon)
+        return "none";
+
+    // Boxes of tests that run side by side may cover each other: move this
+    // one to a place of its own, raise it and look again a few times before
+    // calling its icon unknown.
+    DWORD pid = GetCurrentProcessId();
+    const char* found = "other";
+    for (int attempt = 0; attempt < 10 && strcmp(found, "other") == 0; ++attempt) {
+        SetWindowPos(box, HWND_TOPMOST, static_cast<int>((pid * 37 + attempt * 71) % 600),
+                     static_cast<int>((pid * 53 + attempt * 41) % 500), 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        Sleep(50 + 50 * attempt);
+        found = matchIcon(icon);
+    }
     return found;
 }
 

@@ -1,0 +1,184 @@
+"""The launcher under Wine: the command line that Java receives, the trace
+log, and the message box of every failure with its exit code."""
+import shutil
+import time
+import unittest
+
+import wine
+
+PROPS = (b'-Dkorvex.launcher.launcher="C:\\Korvex\\bin\\tessaron.exe" '
+         b'-Dkorvex.launcher.program="tessaron"')
+
+
+def install(win_home, conf=None, program="tessaron.exe"):
+    """A home folder with the launcher copy and a javaw/java stand-in in bin."""
+    home = wine.unix_path(win_home)
+    shutil.rmtree(home, ignore_errors=True)
+    (home / "bin").mkdir(parents=True)
+    (home / "repository" / "conf").mkdir(parents=True)
+    wine.copy_program("launcher.exe", home / "bin", program)
+    for name in ("javaw.exe", "java.exe"):
+        wine.copy_program("recorder.exe", home / "bin", name, wine.TESTBIN)
+    if conf is not None:
+        (home / "repository" / "conf" / "wrapper.conf").write_bytes(conf)
+    return home
+
+
+class JavaCommandLine(unittest.TestCase):
+    def test_main_class_only(self):
+        home = install("C:\\Korvex", b"korvex.tessaron.mainclass=com.example.Main\r\n")
+        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe")
+        self.assertEqual((run.exit_code, run.boxes), (0, []))
+        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        self.assertEqual(rec.cmdline, b"javaw " + PROPS + b"  com.example.Main")
+        self.assertEqual(len(rec.cmdline), 116)
+        self.assertEqual(rec.argv[1:], [b"-Dkorvex.launcher.launcher=C:\\Korvex\\bin\\tessaron.exe",
+                                        b"-Dkorvex.launcher.program=tessaron", b"com.example.Main"])
+
+        # Traced, the tail -d goes to Java as well: one argument more.
+        (home / "bin" / "javaw.rec").unlink()
+        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe -d")
+        self.assertEqual(run.exit_code, 0)
+        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        self.assertEqual(rec.cmdline, b"javaw " + PROPS + b"  com.example.Main -d")
+        log = (home / "bin" / "tessaron.log").read_bytes().decode("latin-1").splitlines()
+        self.assertIn("configFileSize:<44>", log)
+        self.assertIn("len:<%d>" % (len(rec.cmdline) + 1 + 3), log)
+        cmds = [line for line in log if line.startswith("cmd:")]
+        self.assertEqual(cmds[:3], ["cmd:<javaw>"] * 3)
+        self.assertEqual(len(cmds), 6)
+        self.assertEqual(cmds[-1], "cmd:<" + rec.cmdline.decode() + ">")
+
+    def test_every_piece_with_crlf_lines(self):
+        conf = (b"# the service's Java\r\n"
+                b"wrapper.java.command=C:\\jre\\bin\\java.exe\r\n"
+                b"wrapper.java.classpath.1=lib\\a.jar\r\nwrapper.java.classpath.2=lib\\b.jar\r\n"
+                b"wrapper.java.additional.1=-Dfile.encoding=UTF-8\r\n"
+                b"wrapper.java.initmemory=16\r\nwrapper.java.maxmemory=256\r\n"
+                b"korvex.tessaron.splashscreen=splash.gif\r\nkorvex.tessaron.argument.1=-gui\r\n"
+                b"korvex.tessaron.java.1=user.language=fr\r\n"
+                b"korvex.tessaron.mainclass=com.example.Main\r\n")
+        install("C:\\Korvex", conf)
+        jre = wine.unix_path("C:\\jre\\bin")
+        jre.mkdir(parents=True, exist_ok=True)
+        wine.copy_program("recorder.exe", jre, "javaw.exe", wine.TESTBIN)
+        (jre / "javaw.rec").unlink(missing_ok=True)
+        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe x y")
+        self.assertEqual(run.exit_code, 0)
+        [rec] = wine.wait_records(jre / "javaw.rec")
+        self.assertEqual(rec.cmdline,
+                         b"C:\\jre\\bin\\javaw -Xmx256M -Xms16M -Dfile.encoding=UTF-8 -Duser.language=fr "
+                         + PROPS + b' -classpath "lib\\a.jar;lib\\b.jar" '
+                         b'-splash:"C:\\Korvex\\bin\\splash.gif"  com.example.Main -gui x y')
+        self.assertEqual(len(rec.cmdline), 262)
+
+    def test_console_java_with_a_space_in_its_path_is_quoted(self):
+        home = install("C:\\t\\lspace",
+                       b"wrapper.java.command=C:\\t\\lspace\\Java Runtime\\bin\\java\n"
+                       b"korvex.tessaron.mainclass=M\n")
+        jre = home / "Java Runtime" / "bin"
+        jre.mkdir(parents=True)
+        wine.copy_program("recorder.exe", jre, "java.exe", wine.TESTBIN)
+        run = wine.run_program("C:\\t\\lspace\\bin\\tessaron.exe -L")
+        self.assertEqual(run.exit_code, 0)
+        [rec] = wine.wait_records(jre / "java.rec")
+        self.assertTrue(rec.cmdline.startswith(b'"C:\\t\\lspace\\Java Runtime\\bin\\java" -Dkorvex'),
+                        rec.cmdline)
+        self.assertTrue(rec.cmdline.endswith(b"  M -L"))
+
+    def test_long_class_path_and_long_tail_arrive_whole(self):
+        # 2,000 entries, kept short: Windows takes at most 32767 characters.
+        entries = [b"l\\%04d.jar" % i for i in range(2000)]
+        conf = b"".join(b"wrapper.java.classpath.%d=%s\n" % (i, e) for i, e in enumerate(entries))
+        home = install("C:\\t\\llong", conf + b"korvex.tessaron.mainclass=M\n")
+        tail = b"-x " + b"t" * 3000
+        run = wine.run_program(b"C:\\t\\llong\\bin\\tessaron.exe " + tail)
+        self.assertEqual(run.exit_code, 0)
+        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        self.assertIn(b' -classpath "' + b";".join(entries) + b'"  M ' + tail, rec.cmdline)
+        self.assertEqual(rec.argv[-1], b"t" * 3000)
+
+    def test_program_name_from_option_picks_its_keys(self):
+        home = install("C:\\t\\lname", b"korvex.tessaron.mainclass=T\nkorvex.info.mainclass=I\n",
+                       program="Launcher.exe")
+        run = wine.run_program("C:\\t\\lname\\bin\\Launcher.exe -n Info")
+        self.assertEqual(run.exit_code, 0)
+        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        self.assertTrue(rec.cmdline.endswith(b'-Dkorvex.launcher.program="info"  I -n Info'), rec.cmdline)
+
+
+USAGE = ("\tUsage : tessaron [-h korvex_home] [-n program_name]\n"
+         "\t\t-h korvex_home : complete path to the Korvex home directory (facultative)\n")
+
+
+class Failures(unittest.TestCase):
+    def check_box(self, run, exit_code, text):
+        self.assertEqual(run.exit_code, exit_code)
+        self.assertEqual(len(run.boxes), 1, run.boxes)
+        box = run.boxes[0]
+        self.assertEqual((box.caption, box.icon, box.buttons), (b" Erreur ", "error", "ok"))
+        self.assertEqual(box.text, text.encode("latin-1"))
+
+    def test_failures(self):
+        cases = [
+            # (name, home, files, command tail, exit code, cause)
+            ("home option without value", "C:\\t\\lf1", b"korvex.tessaron.mainclass=M\n", "-h",
+             1, USAGE),
+            ("home option followed by option", "C:\\t\\lf2", b"korvex.tessaron.mainclass=M\n", "-h -d",
+             1, USAGE),
+            ("missing wrapper.conf", "C:\\t\\lf3", None, "a",
+             1, "\tImpossible de charger le fichier C:\\t\\lf3\\repository\\conf\\wrapper.conf (stat)\n"
+                "\tLe fichier n'existe pas\n"),
+            ("no main class", "C:\\t\\lf4", b"korvex.other.mainclass=M\n", "",
+             3, "\tLa classe principale n'est pas d\xe9finie dans le fichier de configuration\n"),
+        ]
+        pending = []
+        for name, home, conf, tail, code, cause in cases:
+            install(home, conf)
+            command = home + "\\bin\\tessaron.exe" + (" " + tail if tail else "")
+            pending.append((name, home, tail, code, cause, wine.start_program(command)))
+        for name, home, tail, code, cause, run in pending:
+            with self.subTest(name):
+                report = ('Impossible de lancer le programme "tessaron" \n(%s\\bin\\tessaron.exe%s)'
+                          "\n\nCause : %s" % (home, " " + tail if tail else "", cause))
+                self.check_box(run.wait(), code, report)
+                self.assertEqual(wine.records(wine.unix_path(home) / "bin" / "javaw.rec"), [])
+
+    def test_usage_report_lands_in_the_trace_log(self):
+        home = install("C:\\t\\lf5", b"")
+        run = wine.run_program("C:\\t\\lf5\\bin\\tessaron.exe -d -h")
+        self.assertEqual(run.exit_code, 1)
+        log = (home / "bin" / "tessaron.log").read_bytes().decode("latin-1")
+        self.assertIn("ERROR :\nImpossible de lancer le programme", log.replace("\r\n", "\n"))
+
+    def test_copy_in_a_drive_root(self):
+        root = wine.DRIVE_C / "kxroot.exe"
+        wine.copy_program("launcher.exe", wine.DRIVE_C, "kxroot.exe")
+        try:
+            run = wine.run_program("C:\\kxroot.exe")
+        finally:
+            root.unlink()
+        usage = USAGE.replace("tessaron", "kxroot")
+        self.check_box(run, 2, 'Impossible de lancer le programme "kxroot" \n(C:\\kxroot.exe)\n\nCause : '
+                       + usage)
+
+    def test_locked_wrapper_conf(self):
+        home = install("C:\\t\\lf6", b"korvex.tessaron.mainclass=M\n")
+        conf = "C:\\t\\lf6\\repository\\conf\\wrapper.conf"
+        locker = wine.start_program("%s %s C:\\t\\lf6\\ready C:\\t\\lf6\\stop"
+                                    % (wine.win_path(wine.TESTBIN / "locker.exe"), conf))
+        try:
+            for _ in range(400):
+                if (home / "ready").exists():
+                    break
+                time.sleep(0.05)
+            run = wine.run_program("C:\\t\\lf6\\bin\\tessaron.exe")
+        finally:
+            (home / "stop").write_bytes(b"")
+            locker.wait()
+        self.check_box(run, 2, 'Impossible de lancer le programme "tessaron" \n(C:\\t\\lf6\\bin\\tessaron.exe)'
+                       "\n\nCause : \tImpossible de charger le fichier %s (fopen)\n" % conf)
+
+
+if __name__ == "__main__":
+    unittest.main()
