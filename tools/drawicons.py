@@ -83,7 +83,7 @@ class Canvas:
         self.ring(cx, cy, 0.0, r, color)
 
     def ring(self, cx, cy, r0, r1, color, gap=None):
-        """Annulus r0..r1; gap=(angle, half_width) in degrees leaves it open."""
+        """Annulus r0..r1; gap=(angle, half_width) in degrees opens it."""
         def inside(x, y):
             d = (x - cx) ** 2 + (y - cy) ** 2
             if not r0 * r0 <= d <= r1 * r1:
@@ -133,12 +133,13 @@ class Canvas:
             self._put(x0 + (fx if dx >= 0 else -fx),
                       y0 + (fy if dy >= 0 else -fy), 1.0, color)
 
-    def glyph(self, rows, col, row, color):
-        """Pixel art: '#' in rows marks a pixel, top-left at (col, row)."""
+    def art(self, rows, colors, col, row):
+        """Pixel art: each character of rows found in colors sets one
+        pixel, the first row's first character at pixel (col, row)."""
         for j, text in enumerate(rows):
             for i, ch in enumerate(text):
-                if ch == "#":
-                    self._put(col + i, row + j, 1.0, color)
+                if ch in colors:
+                    self._put(col + i, row + j, 1.0, colors[ch])
 
     def rgba(self):
         """Pixels as (r, g, b, a) byte tuples, top row first."""
@@ -160,7 +161,8 @@ def _seg_dist2(x, y, a, b):
     ax, ay = a
     dx, dy = b[0] - ax, b[1] - ay
     ll = dx * dx + dy * dy
-    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / ll))
+    t = ((x - ax) * dx + (y - ay) * dy) / ll if ll else 0.0
+    t = max(0.0, min(1.0, t))
     ex, ey = ax + t * dx - x, ay + t * dy - y
     return ex * ex + ey * ey
 
@@ -193,13 +195,14 @@ def arc_points(cx, cy, r, a0, a1, steps=12):
             for i in range(steps + 1)]
 
 
-def gear_points(cx, cy, r_out, r_in, teeth, phase=0.0):
+def gear_points(cx, cy, r_out, r_in, teeth):
+    """Outline of a gear wheel with its first tooth pointing right."""
     pts = []
     pitch = 2 * math.pi / teeth
     for i in range(teeth):
-        a = math.radians(phase) + i * pitch
-        for r, da in ((r_in, -0.5), (r_in, -0.27), (r_out, -0.17),
-                      (r_out, 0.17), (r_in, 0.27)):
+        a = i * pitch
+        for r, da in ((r_in, -0.5), (r_in, -0.32), (r_out, -0.22),
+                      (r_out, 0.22), (r_in, 0.32)):
             pts.append((cx + r * math.cos(a + da * pitch),
                         cy + r * math.sin(a + da * pitch)))
     return pts
@@ -222,6 +225,7 @@ SILVER = (200, 204, 210)
 GREY = (140, 144, 150)
 RED = (216, 30, 30)
 BLUE = (30, 80, 210)
+BLUE_DARK = (20, 50, 150)
 NAVY = (0, 30, 110)
 YELLOW = (250, 215, 30)
 GREEN = (40, 160, 60)
@@ -272,15 +276,18 @@ def envelope(c, x0, y0, x1, y1):
 def shield_envelope(c):
     """Tray agent: an envelope guarded by a blue shield with a tick."""
     envelope(c, 1, 5, 23, 22)
+    if c.small:
+        c.art(["...##...", ".##bd##.", "#bbbddd#", "#bbbddW#", "#bbbdWd#",
+               "#bWbWdd#", "#bbWddd#", "#bbbddd#", ".#bbdd#.", ".#bbdd#.",
+               "..#bd#..", "...##..."],
+              {"#": WHITE, "W": WHITE, "b": BLUE, "d": BLUE_DARK}, 8, 3)
+        return
     sh = [(14, 12), (22, 8), (30, 12), (30, 20), (22, 30), (14, 20)]
     c.polygon(sh, WHITE)
     inner = inset(sh, c.pw)
     c.polygon(inner, BLUE)
-    c.polygon(inner[1:5], (20, 50, 150))
-    if c.small:
-        c.stroke([(17, 19), (21, 23), (27, 15)], c.pw, WHITE)
-    else:
-        c.stroke([(17.5, 19), (21, 23), (26.5, 14.5)], 2.4, WHITE)
+    c.polygon(inner[1:5], BLUE_DARK)
+    c.stroke([(17.5, 19), (21, 23), (26.5, 14.5)], 2.4, WHITE)
 
 
 def diamond(c):
@@ -291,15 +298,18 @@ def diamond(c):
     c.polygon([(16, 16), inner[1], inner[2]], (0, 110, 112))
 
 
-def gear_at(c, cx, cy, r, teeth=8):
-    """A blue-grey gear wheel of outer radius r with an open hub."""
-    pts = gear_points(cx, cy, r, r * 0.76, teeth, 0)
-    c.polygon(pts, STEEL_DARK)
-    c.polygon(inset(pts, c.pw), STEEL)
-    if not c.small:
-        c.ring(cx, cy, r * 0.34, r * 0.56, STEEL_LIGHT, gap=(45, 90))
-    c.circle(cx, cy, r * 0.34 + c.pw, STEEL_DARK)
-    c.circle(cx, cy, r * 0.34, None)
+def gear_at(c, cx, cy, r):
+    """A blue-grey gear wheel of outer radius r with an open hub; small
+    images leave out the outline, which would swallow the teeth."""
+    pts = gear_points(cx, cy, r, r * 0.72, 8)
+    if c.small:
+        c.polygon(pts, STEEL)
+    else:
+        c.polygon(pts, STEEL_DARK)
+        c.polygon(inset(pts, c.pw), STEEL)
+        c.ring(cx, cy, r * 0.36, r * 0.56, STEEL_LIGHT, gap=(45, 90))
+    c.circle(cx, cy, r * 0.39 + c.pw, STEEL_DARK)
+    c.circle(cx, cy, r * 0.39 - (1.0 if c.small else 0), None)
 
 
 def gear(c):
@@ -307,8 +317,8 @@ def gear(c):
 
 
 def disc(c):
-    c.circle(16, 16, 15.1 if c.small else 15.6, GREY)
-    c.circle(16, 16, 13.1 if c.small else 13.6, TEAL)
+    c.circle(16, 16, 15.4 if c.small else 15.6, GREY)
+    c.circle(16, 16, 13.4 if c.small else 13.6, TEAL)
     if not c.small:
         c.ring(16, 16, 13.6, 15.6, SILVER, gap=(45, 90))
 
@@ -333,6 +343,8 @@ def question(c):
 
 def tools(c):
     """A gear with a spanner and a screwdriver laid across it."""
+    if c.small:
+        return small_tools(c)
     gear_at(c, 12, 12, 12)
     e = c.pw
     # spanner: handle from the lower left, open jaw at the upper right
@@ -340,73 +352,95 @@ def tools(c):
     c.ring(23, 9, 2.4 - e, 6 + e, INK, gap=(-45, 38))
     c.line(5, 27, 21, 11, 4, SILVER)
     c.ring(23, 9, 2.4, 6, SILVER, gap=(-45, 50))
-    # screwdriver: blade from the middle, red handle at the lower right
+    # screwdriver: blade from the hub, red handle at the lower right
     c.line(8, 8, 20, 20, 2 + 2 * e, INK)
-    c.line(8, 8, 20, 20, 2, SILVER)
+    c.line(8, 8, 20, 20, 2, GREY)
     c.line(19, 19, 27, 27, 6 + 2 * e, INK)
     c.line(19, 19, 27, 27, 6, RED)
-    if not c.small:
-        c.line(20, 21.5, 25.5, 27, 1.0, (255, 130, 120))
+    c.line(20, 21.5, 25.5, 27, 1.0, (255, 130, 120))
+
+
+def small_tools(c):
+    """The 16-pixel tools, built from one-pixel diagonals."""
+    def run(a, b, color):
+        c.stroke([((a[0] + 0.5) * c.pw, (a[1] + 0.5) * c.pw),
+                  ((b[0] + 0.5) * c.pw, (b[1] + 0.5) * c.pw)], c.pw, color)
+    gear_at(c, 11, 11, 11)
+    run((4, 4), (8, 8), INK)                                # blade
+    run((1, 14), (10, 5), INK)                              # spanner
+    run((2, 15), (11, 6), INK)
+    run((1, 15), (11, 5), SILVER)
+    c.art(["kkk...", "kwwk..", "kwwk.k", "kwwkkk", "kwwwwk", "kkwkkk"],
+          {"k": INK, "w": SILVER}, 10, 0)                   # open jaw
+    run((9, 10), (13, 14), (140, 0, 0))                     # handle
+    run((10, 9), (14, 13), (255, 130, 120))
+    run((9, 9), (14, 14), RED)
 
 
 def chart(c):
     """Bar chart: blue, yellow, green and red bars under an orange line."""
     c.rect(2, 2, 30, 30, WHITE)
-    c.rect(2, 30 - 2 * c.pw, 30, 30, INK)
-    c.rect(2, 2, 2 + 2 * c.pw, 30, INK)
+    c.rect(2, 28, 30, 30, INK)
+    c.rect(2, 2, 4, 30, INK)
     for x, top, col in ((8, 14, BLUE), (14, 19, YELLOW), (20, 10, GREEN),
                         (26, 21, RED)):
-        c.rect(x - 2, top, x + 2, 30 - 2 * c.pw, col)
+        c.rect(x - 2, top, x + 2, 28, col)
         if not c.small:
             c.rect(x + 1, top, x + 2, 28, tuple(v * 3 // 5 for v in col))
-    pts = [(5, 17), (10, 10), (16, 14), (22, 5), (28, 12)]
-    c.stroke(pts, c.pw if c.small else 2.2, ORANGE)
+    if c.small:
+        for dy in (0, 2):                   # two pixel rows for weight
+            c.stroke([(5, 15 + dy), (11, 9 + dy), (15, 13 + dy),
+                      (23, 5 + dy), (29, 11 + dy)], c.pw, ORANGE)
+    else:
+        c.stroke([(5, 17), (10, 10), (16, 14), (22, 5), (28, 12)], 2.2, ORANGE)
 
 
 def no_mail(c):
     """An envelope behind a red prohibition sign."""
     envelope(c, 3, 9, 29, 23)
-    c.ring(16, 16, 11.1 if c.small else 12.1, 15.1 if c.small else 15.6, RED)
+    c.ring(16, 16, 11.4 if c.small else 12.1, 15.4 if c.small else 15.6, RED)
     d = 12.0 * math.sqrt(0.5)
     c.line(16 - d, 16 - d, 16 + d, 16 + d, 4.0 if c.small else 3.6, RED)
 
 
 def badge(c, color, small_art, large_art):
-    """A coloured round badge in the lower right corner with white art."""
+    """The sign with a round badge in the lower right carrying white art:
+    7 pixels across at 16 pixels, 12 within a white rim at 32."""
     no_mail(c)
     if c.small:
-        c.circle(25, 25, 7.2, color)                 # 7 pixels across
-        c.glyph(small_art, 11, 10, WHITE)
+        c.circle(25, 25, 7.2, color)
+        c.art(small_art, {"#": WHITE}, 10, 9)
     else:
         c.circle(25, 25, 7.0, WHITE)
         c.circle(25, 25, 6.0, color)
-        c.glyph(large_art, 22, 21, WHITE)
+        c.art(large_art, {"#": WHITE}, 21, 20)
 
 
 def no_mail_info(c):
-    badge(c, BLUE, ["", ".#.", "", ".#.", ".#.", ".#."],
-          ["", ".##", "", "", ".##", ".##", ".##", ".##", ".##", ".##"])
+    badge(c, BLUE, ["", "..#", "", "..#", "..#", "..#"],
+          ["", "...##", "...##", ""] + ["...##"] * 5)
 
 
 def no_mail_play(c):
-    badge(c, GREEN, ["#..", "##.", "###", "##.", "#.."],
-          ["", "##", "###", "####", "#####", "######", "#####", "####",
-           "###", "##"])
+    badge(c, GREEN, ["", ".#", ".##", ".###", ".##", ".#"],
+          ["", "..#", "..##", "..###", "..####", "..#####", "..####",
+           "..###", "..##", "..#"])
 
 
 def no_mail_stop(c):
-    badge(c, INK, ["", "###", "###", "###"],
-          ["", "######", "######", "######", "######", "######", "######"])
+    badge(c, INK, ["", "", ".###", ".###", ".###"],
+          ["", ""] + [".######"] * 6)
 
 
 def no_mail_check(c):
-    badge(c, GREEN, ["", "", "..#", "#.#", ".#."],
-          ["", "......#", ".....##", "#...##", "##.##", ".###", "..#"])
+    badge(c, GREEN, ["", "", "....#", "...#", "#.#", ".#"],
+          ["", "", "", "......##", ".....##", "##..##", ".####", "..##"])
 
 
 def no_mail_a(c):
-    badge(c, PURPLE, ["##.", "..#", "###", "#.#", "###"],
-          ["", ".####", "....##", ".#####", "##..##", "##..##", ".#####"])
+    badge(c, PURPLE, ["", ".##", "...#", ".###", ".#.#", ".###"],
+          ["", "", "..####", ".....##", "..#####", ".##..##", ".##..##",
+           "..#####"])
 
 
 # ---------------------------------------------------------------- ico writer
@@ -425,7 +459,8 @@ def nearest(rgb, palette):
     def dist(p):
         rm = (rgb[0] + p[0]) / 2.0
         dr, dg, db = rgb[0] - p[0], rgb[1] - p[1], rgb[2] - p[2]
-        return (2 + rm / 256) * dr * dr + 4 * dg * dg + (3 - rm / 256) * db * db
+        return ((2 + rm / 256) * dr * dr + 4 * dg * dg
+                + (3 - rm / 256) * db * db)
     return min(range(len(palette)), key=lambda i: (dist(palette[i]), i))
 
 
@@ -437,7 +472,8 @@ def palette_for(pixels, clear, bpp):
     if len(used) > room:
         if bpp == 4:
             memo = {}
-            return VGA16, [0 if t else memo.setdefault(p[:3], nearest(p[:3], VGA16))
+            return VGA16, [0 if t else
+                           memo.setdefault(p[:3], nearest(p[:3], VGA16))
                            for p, t in zip(pixels, clear)]
         raise ValueError("picture uses more than 256 colours")
     colours = [BLACK] + used + [BLACK] * (room - len(used))
@@ -446,10 +482,11 @@ def palette_for(pixels, clear, bpp):
 
 
 def mono(pixels, clear, size):
-    """Black and white by luminance, greys as an ordered dither."""
+    """Black and white by luminance, greys as an ordered dither: up to 64
+    stays black, from 224 on is white, the shades between are stippled."""
     idx = []
     for i, ((r, g, b, _), t) in enumerate(zip(pixels, clear)):
-        lum = (0.30 * r + 0.59 * g + 0.11 * b - 64) * 16 / 160
+        lum = (0.30 * r + 0.59 * g + 0.11 * b - 64) / 10.0     # 0..16
         idx.append(0 if t or lum <= BAYER4[(i // size) % 4][i % size % 4]
                    else 1)
     return [BLACK, WHITE], idx
