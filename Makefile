@@ -4,15 +4,17 @@
 # make bench    measures size and speed
 
 BUILD   := build
+PROGRAMS := launcher shortcutmaker agent
+KX_PROGRAMS = $(shell echo $(PROGRAMS) | tr ' ' ';')
 JOBS    := $(shell nproc)
 WIN     := $(BUILD)/win32
 NATIVE  := $(BUILD)/native
 CMAKE_WIN    := cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
                 -DCMAKE_BUILD_TYPE=MinSizeRel -DKX_BIN_DIR=$(abspath $(BUILD)/bin) \
-                -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin)
+                -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) -DKX_PROGRAMS="$(KX_PROGRAMS)"
 CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_BIN_DIR=$(abspath $(BUILD)/bin) -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) \
-                -DKX_WINE_DIR=$(abspath $(BUILD)/wine)
+                -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_PROGRAMS="$(KX_PROGRAMS)"
 
 .PHONY: all deps windows native test demo bench clean
 
@@ -39,7 +41,9 @@ demo: deps
 
 bench: deps
 	@$(MAKE) --no-print-directory windows
-	@python3 tools/bench.py
+	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/native-release -j $(JOBS) --target scan_bench -- --no-print-directory
+	@BUILD_DIR=$(abspath $(BUILD)) python3 tools/bench.py
 
 clean:
 	rm -rf $(BUILD)

@@ -19,6 +19,7 @@ struct Scan {
     LaunchSettings& settings;
     TraceLog& trace;
     Buf keys[KEY_COUNT];
+    Buf programKeys;  // "korvex.<program>.", the beginning of the program's keys
 
     // Appends separator and piece (with prefix in front) to a joined value.
     void join(Setting& s, const char* separator, const char* prefix, const char* piece)
@@ -121,11 +122,20 @@ void Scan::handle(KeyKind kind, const char* value)
 
 void Scan::line(const char* text)
 {
-    if (text[0] == '#')
-        return;
-    for (int k = 0; k < KEY_COUNT; ++k) {
+    // The keys fall into two groups with a common beginning each; most lines
+    // of the file belong to the service wrapper and begin with neither.
+    int first, end;
+    size_t common;
+    if (text[0] == 'w' && strncmp(text, "wrapper.java.", 13) == 0) {
+        first = JAVA_COMMAND, end = MAIN_CLASS, common = 13;
+    } else if (text[0] == 'k' && strncmp(text, programKeys.c_str(), programKeys.size()) == 0) {
+        first = MAIN_CLASS, end = KEY_COUNT, common = programKeys.size();
+    } else {
+        return;  // comments included
+    }
+    for (int k = first; k < end; ++k) {
         const Buf& key = keys[k];
-        if (strncmp(text, key.c_str(), key.size()) != 0)
+        if (strncmp(text + common, key.c_str() + common, key.size() - common) != 0)
             continue;
         const char* rest = text + key.size();
         KeyKind kind = static_cast<KeyKind>(k);
@@ -145,7 +155,7 @@ void Scan::line(const char* text)
 void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
                 TraceLog& trace)
 {
-    Scan scan{ctx, settings, trace, {}};
+    Scan scan{ctx, settings, trace, {}, {}};
     static const char* const fixedKeys[] = {
         "wrapper.java.command=", "wrapper.java.classpath.", "wrapper.java.additional.",
         "wrapper.java.initmemory=", "wrapper.java.maxmemory="};
@@ -164,6 +174,7 @@ void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
         {CONSOLE, "consoleLabel", ".console="},
         {LAUNCHER_CLASS, "launcherClassLabel", ".launcher="},
     };
+    scan.programKeys.assign("korvex.").append(ctx.program).appendChar('.');
     for (const auto& label : labels) {
         Buf& key = scan.keys[label.kind];
         key.assign("korvex.").append(ctx.program).append(label.suffix);

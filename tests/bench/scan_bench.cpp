@@ -1,0 +1,71 @@
+// scan_bench FILE...: the configuration scan against plain fgets over the
+// same file, median of several runs. Prints "<file> <scan seconds> <fgets seconds>".
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "config_scan.h"
+#include "platform.h"
+
+void showFailureBox(const char*) {}
+bool lastErrorIsFileNotFound() { return false; }
+void startCommand(const char*) {}
+
+static double now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+static double scanOnce(const char* path)
+{
+    StartupContext ctx;
+    ctx.program.assign("tessaron");
+    ctx.programDir.assign("C:\\Korvex\\bin\\");
+    LaunchSettings settings;
+    TraceLog trace;
+    FILE* file = fopen(path, "r");
+    double start = now();
+    scanConfig(file, ctx, settings, trace);
+    double t = now() - start;
+    fclose(file);
+    return t;
+}
+
+static double fgetsOnce(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    char line[1024];
+    size_t total = 0;
+    double start = now();
+    while (fgets(line, sizeof line, file))
+        total += strlen(line);
+    double t = now() - start;
+    fclose(file);
+    if (total == 0)
+        fputs("", stderr);  // keeps the loop from being optimised away
+    return t;
+}
+
+static double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::vector<double> scan, plain;
+        for (int run = 0; run < 7; ++run) {
+            plain.push_back(fgetsOnce(argv[i]));
+            scan.push_back(scanOnce(argv[i]));
+        }
+        printf("%s %.6f %.6f\n", argv[i], median(scan), median(plain));
+    }
+    return 0;
+}

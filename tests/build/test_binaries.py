@@ -1,0 +1,53 @@
+"""The Windows programs as files: PE32 for i386, the right subsystem, only
+Windows' own DLLs imported, and the same bytes from two clean builds."""
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
+PROGRAMS = os.environ.get("KX_PROGRAMS", "launcher,shortcutmaker,agent").split(",")
+
+# file, subsystem, program it belongs to
+FILES = [
+    ("launcher.exe", "Windows GUI", "launcher"),
+    ("KorvexShortcutMaker.exe", "Windows CUI", "shortcutmaker"),
+    ("CREATESHORTCUT.DLL", "Windows GUI", "shortcutmaker"),
+    ("TessaronAgent.exe", "Windows GUI", "agent"),
+]
+WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32.dll", "OLEAUT32.dll",
+                "WININET.dll", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
+
+
+def built():
+    return [(name, sub) for name, sub, program in FILES if program in PROGRAMS]
+
+
+class PortableExecutables(unittest.TestCase):
+    def test_headers_and_imports(self):
+        for name, subsystem in built():
+            with self.subTest(name):
+                dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(BIN / name)], check=True,
+                                      capture_output=True, text=True).stdout
+                self.assertIn("file format pei-i386", dump)
+                self.assertRegex(dump, r"Magic\s+010b\s+\(PE32\)")
+                self.assertRegex(dump, r"Subsystem\s+\w+\s+\(%s\)" % subsystem)
+                self.assertRegex(dump, r"Time/Date\s+Thu Jan  1 00:00:00 1970")
+                imports = set(re.findall(r"DLL Name: (\S+)", dump))
+                self.assertTrue(imports <= WINDOWS_DLLS, imports - WINDOWS_DLLS)
+
+    def test_two_clean_builds_give_the_same_bytes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            subprocess.run(["make", "--no-print-directory", "windows", "BUILD=" + tmp,
+                            "PROGRAMS=" + " ".join(PROGRAMS)], cwd=ROOT, check=True,
+                           stdout=subprocess.DEVNULL)
+            for name, _ in built():
+                with self.subTest(name):
+                    self.assertEqual((Path(tmp) / "bin" / name).read_bytes(), (BIN / name).read_bytes())
+
+
+if __name__ == "__main__":
+    unittest.main()

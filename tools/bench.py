@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""make bench: size and speed of the Windows programs, each figure measured
+side by side with its baseline in the same run, as a ratio.
+
+Prints one Markdown table. The programs' own sections come from
+tools/bench_<program>.py scripts, which print rows of the same table.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
+os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
+os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
+os.environ.setdefault("KX_WINE_DIR", str(BUILD / "bench" / "wine"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import wine  # noqa: E402
+
+RUNS = int(os.environ.get("BENCH_RUNS", "15"))
+
+
+def row(figure, value, baseline, ratio, goal):
+    print("| %s | %s | %s | %s | %s |" % (figure, value, baseline, ratio, goal), flush=True)
+
+
+def size_row(name, goal_kib):
+    size = (wine.BIN / name).stat().st_size
+    row(name + " size", "%d B" % size, "%d KiB" % goal_kib, "%.2f" % (size / (goal_kib * 1024)),
+        "≤ 1.00")
+
+
+def launcher_start_time():
+    """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE."""
+    home = wine.unix_path("C:\\Bench")
+    (home / "bin").mkdir(parents=True, exist_ok=True)
+    (home / "repository" / "conf").mkdir(parents=True, exist_ok=True)
+    (home / "repository" / "conf" / "wrapper.conf").write_bytes(
+        (ROOT / "sample" / "repository" / "conf" / "wrapper.conf").read_bytes())
+    wine.copy_program("launcher.exe", home / "bin", "tessaron.exe")
+    wine.copy_program("noop.exe", home / "bin", "noop.exe", wine.TESTBIN)
+    wine.copy_program("noop.exe", home / "bin", "javaw.exe", wine.TESTBIN)  # Java does nothing here
+
+    def timed(program):
+        start = time.perf_counter()
+        wine.wine_run([program])
+        return time.perf_counter() - start
+
+    launcher, noop = [], []
+    for _ in range(RUNS):
+        noop.append(timed("C:\\Bench\\bin\\noop.exe"))
+        launcher.append(timed("C:\\Bench\\bin\\tessaron.exe"))
+    a, b = statistics.median(launcher), statistics.median(noop)
+    row("launcher start under Wine (median of %d)" % RUNS, "%.0f ms" % (a * 1000),
+        "%.0f ms (no-op PE)" % (b * 1000), "%.2f" % (a / b), "≤ 1.10")
+
+
+def write_conf(path, megabytes):
+    """A wrapper.conf of realistic lines, about megabytes in size."""
+    lines = [b"# generated for the scan benchmark\n"]
+    block = []
+    for i in range(200):
+        block.append(b"wrapper.java.additional.%d=-Dbench.value.%d=%s\n" % (i, i, b"x" * 40))
+        block.append(b"wrapper.some.other.key.%d=%s\n" % (i, b"y" * 60))
+        block.append(b"korvex.tessaron.argument.%d=arg%d\n" % (i, i))
+        block.append(b"# comment line %d\n" % i)
+    block = b"".join(block)
+    with open(path, "wb") as f:
+        f.write(lines[0])
+        for _ in range(megabytes * 1024 * 1024 // len(block)):
+            f.write(block)
+        f.write(b"korvex.tessaron.mainclass=M\n")
+
+
+def scan_speed():
+    tool = BUILD / "native-release" / "tests" / "bench" / "scan_bench"
+    with tempfile.TemporaryDirectory() as tmp:
+        small, large = Path(tmp) / "5mb.conf", Path(tmp) / "50mb.conf"
+        write_conf(small, 5)
+        write_conf(large, 50)
+        out = subprocess.run([str(tool), str(small), str(large)], check=True, capture_output=True,
+                             text=True).stdout.split("\n")
+    (s_scan, s_plain), (l_scan, l_plain) = [map(float, line.split()[1:]) for line in out[:2]]
+    for label, scan, plain in (("5 MB", s_scan, s_plain), ("50 MB", l_scan, l_plain)):
+        row("configuration scan, %s (native)" % label, "%.1f MB/s" % (5 * (10 if label == "50 MB" else 1) / scan),
+            "%.1f MB/s (fgets)" % (5 * (10 if label == "50 MB" else 1) / plain), "%.2f" % (plain / scan),
+            "≥ 0.50")
+    row("configuration scan, 10× the input", "%.3f s" % l_scan, "%.3f s (5 MB)" % s_scan,
+        "%.2f" % (l_scan / s_scan), "≤ 11")
+
+
+def main():
+    print("| figure | value | baseline | ratio | goal |")
+    print("|---|---|---|---|---|", flush=True)
+    size_row("launcher.exe", 48)
+    scan_speed()
+    wine.start()
+    try:
+        launcher_start_time()
+    finally:
+        wine.stop()
+    for script in sorted((ROOT / "tools").glob("bench_*.py")):
+        subprocess.run([sys.executable, str(script)], check=False)
+
+
+if __name__ == "__main__":
+    main()
