@@ -22,6 +22,18 @@ WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32
                 "WININET.dll", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
 
 
+def resources(name):
+    """The program's resources, decompiled to resource-script text."""
+    return subprocess.run(["i686-w64-mingw32-windres", "-i", str(BIN / name), "-O", "rc"], check=True,
+                          capture_output=True, text=True, encoding="latin-1").stdout
+
+
+def icon_group(rc, group_id):
+    """[(size, bits)] of one icon group."""
+    block = rc.split("\n%d 14 /* RT_GROUP_ICON */" % group_id, 1)[1].split("END", 1)[0]
+    return [(int(w, 8), int(bits)) for w, bits in re.findall(r'"\\(\d+)\\\d+\\\d+\\\d+", 1, (\d+),', block)]
+
+
 def built():
     return [(name, sub) for name, sub, program in FILES if program in PROGRAMS]
 
@@ -47,6 +59,21 @@ class PortableExecutables(unittest.TestCase):
             for name, _ in built():
                 with self.subTest(name):
                     self.assertEqual((Path(tmp) / "bin" / name).read_bytes(), (BIN / name).read_bytes())
+
+
+@unittest.skipUnless("launcher" in PROGRAMS, "launcher not built")
+class LauncherResources(unittest.TestCase):
+    def test_icon_and_french_version_block(self):
+        rc = resources("launcher.exe")
+        self.assertEqual(sorted(icon_group(rc, 101)),
+                         sorted((size, bits) for size in (48, 32, 24, 16) for bits in (4, 8)))
+        self.assertNotIn("LANGUAGE 9", rc)
+        self.assertIn("LANGUAGE 12, 1", rc)
+        for line in ('FILEVERSION 1, 3, 0, 1', 'PRODUCTVERSION 3, 5, 0, 0', 'BLOCK "040C04E4"',
+                     'VALUE "FileDescription", "Launcher"', 'VALUE "InternalName", "Launcher"',
+                     'VALUE "OriginalFilename", "Launcher.exe"', 'VALUE "FileVersion", "1, 3, 0, 1"',
+                     'VALUE "ProductVersion", "3, 5, 0, 0"'):
+            self.assertIn(line, rc)
 
 
 if __name__ == "__main__":
