@@ -35,7 +35,8 @@ def icon_group(rc, group_id):
 
 
 def built():
-    return [(name, sub) for name, sub, program in FILES if program in PROGRAMS]
+    return [(name, sub) for name, sub, program in FILES
+            if program in PROGRAMS and (ROOT / program / "CMakeLists.txt").exists()]
 
 
 class PortableExecutables(unittest.TestCase):

@@ -42,6 +42,9 @@ struct Case {
     const char* expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ScanField : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScanField, GivesTheValue)

@@ -20,6 +20,9 @@ struct Case {
     std::vector<Call> calls;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class NextOption : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NextOption, YieldsResultsInOrder)
