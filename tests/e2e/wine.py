@@ -66,20 +66,21 @@ def start():
     DISPLAY_FILE.write_text(":" + number.decode().strip() + "\n")
     (WINE_DIR / "xvfb.pid").write_text(str(xvfb.pid))
 
-    e = env()
+    # Every process started here outlives this script or may: none of them
+    # may hold a pipe of the caller's (ctest waits for its pipes to close).
+    quiet = dict(env=env(), stdin=subprocess.DEVNULL, stdout=_log("wine.log"), stderr=subprocess.STDOUT)
     if not (PREFIX / "system.reg").exists():
-        subprocess.run(["wineboot", "-i"], env=e, stdin=subprocess.DEVNULL, stdout=_log("wine.log"),
-                       stderr=subprocess.STDOUT, check=True, timeout=600)
-        subprocess.run(["wineserver", "-w"], env=e, timeout=600)
-    subprocess.run(["wineserver", "-p"], env=e, check=True)
+        subprocess.run(["wineboot", "-i"], check=True, timeout=600, **quiet)
+        subprocess.run(["wineserver", "-w"], timeout=600, **quiet)
+    subprocess.run(["wineserver", "-p"], check=True, **quiet)
     # The first program of a session boots it (services, explorer).
-    subprocess.run(["wine", "cmd", "/c", "exit"], env=e, stdin=subprocess.DEVNULL,
-                   stdout=_log("wine.log"), stderr=subprocess.STDOUT, timeout=300)
+    subprocess.run(["wine", "cmd", "/c", "exit"], timeout=300, **quiet)
 
 
 def stop():
     if PREFIX.exists():
-        subprocess.run(["wineserver", "-k"], env=env(), stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], env=env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     pid_file = WINE_DIR / "xvfb.pid"
     if pid_file.exists():
         try:
