@@ -2,6 +2,7 @@
 # make test     installs what is missing, builds everything and runs every test
 # make demo     runs a launcher copy of a sample installation under Wine
 # make bench    measures size and speed
+# make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
 
 BUILD   := build
 PROGRAMS := launcher shortcutmaker agent
@@ -9,16 +10,21 @@ KX_PROGRAMS = $(shell echo $(PROGRAMS) | tr ' ' ';')
 JOBS    := $(shell nproc)
 WIN     := $(BUILD)/win32
 NATIVE  := $(BUILD)/native
+FUZZ    := $(BUILD)/fuzz
+FUZZ_SECONDS := 300
 CMAKE_WIN    := cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
                 -DCMAKE_BUILD_TYPE=MinSizeRel -DKX_BIN_DIR=$(abspath $(BUILD)/bin) \
                 -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) -DKX_PROGRAMS="$(KX_PROGRAMS)"
 CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_BIN_DIR=$(abspath $(BUILD)/bin) -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) \
-                -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_PROGRAMS="$(KX_PROGRAMS)"
+                -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_PROGRAMS="$(KX_PROGRAMS)" \
+                -DKX_FUZZ_DIR=$(abspath $(FUZZ))
+CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+                -DKX_PROGRAMS="$(KX_PROGRAMS)"
 
-.PHONY: all deps windows native test demo bench clean
+.PHONY: all deps windows native fuzzers test demo bench fuzz clean
 
-all: windows native
+all: windows native fuzzers
 
 deps:
 	@sh tools/install-deps.sh
@@ -30,6 +36,14 @@ windows:
 native:
 	@$(CMAKE_NATIVE) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
+
+fuzzers:
+	@$(CMAKE_FUZZ) >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) -- --no-print-directory
+
+fuzz: deps
+	@$(MAKE) --no-print-directory fuzzers
+	@KX_FUZZ_DIR=$(abspath $(FUZZ)) python3 tools/fuzz.py --seconds $(FUZZ_SECONDS)
 
 test: deps
 	@$(MAKE) --no-print-directory all

@@ -1,0 +1,58 @@
+// The configuration scan and the command composition over arbitrary
+// wrapper.conf contents (NUL bytes, no final line feed, lines of any
+// length): nothing may overrun, and the reserved length must cover the
+// composed command line with at most a few bytes to spare.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "command.h"
+#include "config_scan.h"
+#include "platform.h"
+
+void showFailureBox(const char*) {}
+bool lastErrorIsFileNotFound() { return false; }
+void startCommand(const char*) {}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FILE* devnull = fopen("/dev/null", "w");
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (!file)
+        return 0;
+    static char argv0[] = "C:\\Program Files\\Korvex\\bin\\tessaron.exe";
+    char* argv[] = {argv0, nullptr};
+    LaunchInput in{1, argv, (size & 1) ? "tail words" : "", nullptr};
+    StartupContext ctx;
+    ctx.program.assign("tessaron");
+    ctx.programDir.assign("C:\\Program Files\\Korvex\\bin\\");
+    ctx.forceConsole = size & 2;
+    TraceLog trace;
+    trace.traceEnabled = true;
+    trace.log = devnull;
+
+    LaunchSettings settings;
+    scanConfig(file, ctx, settings, trace);
+    fclose(file);
+
+    // Compose, capturing the traced len.
+    char* traced = nullptr;
+    size_t tracedSize = 0;
+    trace.log = open_memstream(&traced, &tracedSize);
+    Buf cmd;
+    int code = composeCommand(in, ctx, settings, trace, cmd);
+    trace.close();  // a failure report has closed it already
+    if (code == 0) {
+        if (strncmp(traced, "len:<", 5) != 0)
+            abort();
+        size_t len = strtoul(traced + 5, nullptr, 10);
+        if (len < cmd.size() + 1 || len > cmd.size() + 4)
+            abort();
+    } else if (code != 3 || settings.mainClass.set) {
+        abort();
+    }
+    free(traced);
+    return 0;
+}
