@@ -1,6 +1,7 @@
 # make          builds the Windows programs into build/bin (and the native tests)
 # make test     installs what is missing, builds everything and runs every test
-# make demo     runs a launcher copy of a sample installation under Wine
+# make demo     runs a sample installation under Wine, step by step
+# make dist     a ready-to-copy installation tree and its zip in build/dist
 # make bench    measures size and speed
 # make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
 
@@ -22,7 +23,7 @@ CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_PROGRAMS="$(KX_PROGRAMS)"
 
-.PHONY: all deps windows native fuzzers test demo bench fuzz clean
+.PHONY: all deps windows native fuzzers test demo dist bench fuzz clean
 
 all: windows native fuzzers
 
@@ -48,6 +49,10 @@ fuzz: deps
 test: deps
 	@$(MAKE) --no-print-directory all
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+dist: deps
+	@$(MAKE) --no-print-directory windows
+	@KX_BIN_DIR=$(abspath $(BUILD)/bin) python3 tools/dist.py $(BUILD)/dist
 
 demo: deps
 	@$(MAKE) --no-print-directory windows
