@@ -1,0 +1,26 @@
+// The agent's behaviour on top of Form1's fields: texts, status link, poll,
+// notices and menu commands. Everything reaches Windows through AgentPorts.
+#pragma once
+
+#include "form.h"
+#include "ports.h"
+
+// Start-up step 14: the menu texts and the four captions from the string table.
+void LoadTexts(Form1& form, const AgentPorts& ports);
+
+// Asks the server for its state and sets the menu to it.
+void RefreshStatus(Form1& form, const AgentPorts& ports);
+
+// The poll: at start-up, and with atStartup clear on every timer tick.
+void PollServer(Form1& form, const AgentPorts& ports, bool atStartup);
+
+// Hands a notice text of the server to infoProgram.
+void ShowNotice(const Form1& form, const AgentPorts& ports, const wchar_t* text, size_t length);
+
+// The info program's command line for a notice, or false when the trimmed
+// text is empty.
+bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t length, WBuf& commandLine);
+
+// The handlers of the menu: the menu opening, and an entry chosen.
+void MenuOpening(Form1& form, const AgentPorts& ports);
+void MenuCommand(Form1& form, const AgentPorts& ports, MenuEntry entry);

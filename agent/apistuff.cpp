@@ -1,0 +1,138 @@
+// APIStuff: the notification icon, its window procedure and the process start.
+#include "apistuff.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "traytip.h"
+
+namespace {
+
+// NOTIFYICONDATA in its first version and ANSI form.
+struct TrayIconData {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uID;
+    UINT uFlags;
+    UINT uCallbackMessage;
+    HICON hIcon;
+    char szTip[kTrayTipLength];
+};
+static_assert(sizeof(TrayIconData) == 88, "the first NOTIFYICONDATA is 88 bytes");
+static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFO is 68 bytes");
+
+WNDPROC oldWindowProc;
+HWND trayForm;
+HMENU trayMenu;
+// A tip of 64 characters fills szTip without a NUL; the zero bytes after the
+// record stop a reader that looks for one.
+struct {
+    TrayIconData record;
+    char nul[4];
+} guarded;
+TrayIconData& trayIconData = guarded.record;
+UINT taskbarCreated;
+
+BOOL notify(DWORD message)
+{
+    return Shell_NotifyIconA(message, reinterpret_cast<NOTIFYICONDATAA*>(&trayIconData));
+}
+
+}  // namespace
+
+Ansi::Ansi(const wchar_t* text)
+{
+    text_.append("", 0);  // an empty text is "" too
+    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    char* out = n > 1 ? static_cast<char*>(malloc(static_cast<size_t>(n))) : nullptr;
+    if (out && WideCharToMultiByte(CP_ACP, 0, text, -1, out, n, nullptr, nullptr) == n)
+        text_.append(out, static_cast<size_t>(n - 1));
+    free(out);
+}
+
+void AddTrayIcon(HWND window, HMENU menu)
+{
+    trayForm = window;
+    trayMenu = menu;
+    oldWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(TrayWindowProc)));
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
+    if (!icon)
+        icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    trayIconData.uID = 0;
+    trayIconData.cbSize = sizeof trayIconData;
+    trayIconData.hWnd = window;
+    trayIconData.hIcon = icon;
+    trayIconData.uCallbackMessage = kTrayCallbackMessage;
+    trayIconData.uFlags = NIF_MESSAGE | NIF_ICON;
+    notify(NIM_ADD);
+    // Explorer tells every top-level window when it has rebuilt the taskbar.
+    taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+}
+
+void SetTrayTip(const wchar_t* text)
+{
+    wchar_t tip[kTrayTipLength];
+    TrayTipText(text, tip);
+    char ansi[kTrayTipLength * 4];
+    int got = WideCharToMultiByte(CP_ACP, 0, tip, kTrayTipLength, ansi, sizeof ansi, nullptr, nullptr);
+    memset(trayIconData.szTip, ' ', sizeof trayIconData.szTip);
+    size_t bytes = got > 0 ? static_cast<size_t>(got) : 0;
+    memcpy(trayIconData.szTip, ansi, bytes < kTrayTipLength ? bytes : kTrayTipLength);
+    trayIconData.uFlags = NIF_TIP;
+    notify(NIM_MODIFY);
+}
+
+void RemoveTrayIcon()
+{
+    trayIconData.uFlags = 0;
+    notify(NIM_DELETE);
+    SetWindowLongA(trayForm, GWL_WNDPROC, reinterpret_cast<LONG>(oldWindowProc));
+    trayForm = nullptr;
+}
+
+LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        RemoveTrayIcon();
+        return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
+    }
+    if (message == kTrayCallbackMessage && lParam == WM_RBUTTONUP) {
+        SetForegroundWindow(trayForm);
+        POINT at = {0, 0};
+        GetCursorPos(&at);
+        // The chosen entry's command runs before the menu call is left, so a
+        // command that closes the window is seen below.
+        UINT chosen = static_cast<UINT>(
+            TrackPopupMenu(trayMenu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, trayForm,
+                           nullptr));
+        if (chosen)
+            CallWindowProcA(oldWindowProc, hWnd, WM_COMMAND, chosen, 0);
+        if (trayForm)
+            PostMessageA(trayForm, WM_NULL, 0, 0);
+        return 0;
+    }
+    if (taskbarCreated && message == taskbarCreated && trayForm) {
+        // A new notification area: the icon comes back with its tooltip.
+        trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        notify(NIM_ADD);
+    }
+    return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
+}
+
+void StartProgram(const wchar_t* commandLine)
+{
+    if (!*commandLine)
+        return;
+    Ansi line(commandLine);
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                       &si, &pi)) {
+        // Nothing waits for the process: its handles would only pile up.
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}

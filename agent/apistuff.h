@@ -1,0 +1,39 @@
+// APIStuff: the agent's system calls. The notification icon and the window
+// procedure that turns its mouse messages into the pop-up menu, the process
+// start and the HTTP fetch. It has no window of its own: it works on the
+// window and the menu it is given.
+#pragma once
+
+#include <windows.h>
+
+#include "buf.h"
+#include "wbuf.h"
+
+// The message the shell sends to the window for the icon's mouse events.
+const UINT kTrayCallbackMessage = 2025;
+
+void AddTrayIcon(HWND window, HMENU menu);
+void SetTrayTip(const wchar_t* text);
+void RemoveTrayIcon();
+LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Starts a command line; the outcome is not looked at.
+void StartProgram(const wchar_t* commandLine);
+// One HTTP GET, never from a cache or a proxy: the body, or "DELAYED".
+void FetchUrl(const wchar_t* url, WBuf& reply);
+
+// A text in the system's ANSI code page, for one Windows call.
+class Ansi {
+public:
+    explicit Ansi(const wchar_t* text);
+    char* data() { return text_.data(); }
+    const char* c_str() const { return text_.c_str(); }
+
+private:
+    Buf text_;
+};
+
+// The string table in the user's language: French for every French UI
+// language, English (United Kingdom) otherwise.
+void ChooseLanguage();
+void LoadText(int id, WBuf& text);

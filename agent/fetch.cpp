@@ -1,0 +1,136 @@
+// FetchUrl: the agent's one HTTP client, over WinINet.
+//
+// Every request goes straight to the server (no proxy) and is read from the
+// network (no cache, neither read nor written), so a reply is always the
+// server's answer of that moment. A request waits at most 30 seconds in all;
+// any failure gives "DELAYED".
+#include <stdlib.h>
+
+#include "apistuff.h"
+
+#include <wininet.h>
+
+#include "ports.h"
+
+namespace {
+
+const DWORD kTimeoutMs = 30000;
+// A status or poll reply is a few fields; a body beyond this is no reply.
+const size_t kLargestBody = 1 << 20;
+
+HINTERNET Inet1;  // the one client of every request
+bool busy;  // a request is under way (a message handler re-entered the fetch)
+
+void setTimeouts(HINTERNET handle)
+{
+    DWORD timeout = kTimeoutMs;
+    InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
+}
+
+bool openClient()
+{
+    if (Inet1)
+        return true;
+    Inet1 = InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!Inet1)
+        return false;
+    setTimeouts(Inet1);
+    DWORD retries = 1;
+    InternetSetOptionA(Inet1, INTERNET_OPTION_CONNECT_RETRIES, &retries, sizeof retries);
+    return true;
+}
+
+bool readBody(HINTERNET request, DWORD started, Buf& body)
+{
+    char chunk[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!InternetReadFile(request, chunk, sizeof chunk, &got))
+            return false;
+        if (got == 0)
+            return true;
+        body.append(chunk, got);
+        // A server that trickles bytes forever is no answer either.
+        if (body.size() > kLargestBody || GetTickCount() - started > kTimeoutMs)
+            return false;
+    }
+}
+
+bool get(const wchar_t* url, Buf& body)
+{
+    DWORD started = GetTickCount();
+    Ansi address(url);
+    char host[256], path[2048];
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof host;
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = sizeof path;
+    char extra[2048];
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = sizeof extra;
+    if (!InternetCrackUrlA(address.c_str(), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        return false;
+    Buf object(path);
+    object.append(extra);
+    if (object.empty())
+        object.appendChar('/');
+
+    HINTERNET connection =
+        InternetConnectA(Inet1, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!connection)
+        return false;
+    setTimeouts(connection);
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                  INTERNET_FLAG_NO_UI;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
+        flags |= INTERNET_FLAG_SECURE;
+    bool ok = false;
+    HINTERNET request = HttpOpenRequestA(connection, "GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+    if (request) {
+        setTimeouts(request);
+        ok = HttpSendRequestA(request, nullptr, 0, nullptr, 0) && readBody(request, started, body);
+        InternetCloseHandle(request);
+    }
+    InternetCloseHandle(connection);
+    return ok;
+}
+
+// The body as text: UTF-8 when it is valid UTF-8, else the ANSI code page.
+void widen(const Buf& body, WBuf& text)
+{
+    text.clear();
+    if (body.empty())
+        return;
+    int length = static_cast<int>(body.size());
+    UINT page = CP_UTF8;
+    int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, body.c_str(), length, nullptr, 0);
+    if (n <= 0) {
+        page = CP_ACP;
+        n = MultiByteToWideChar(page, 0, body.c_str(), length, nullptr, 0);
+    }
+    wchar_t* out = n > 0 ? static_cast<wchar_t*>(malloc(static_cast<size_t>(n) * sizeof(wchar_t))) : nullptr;
+    if (out && MultiByteToWideChar(page, 0, body.c_str(), length, out, n) == n)
+        text.append(out, static_cast<size_t>(n));
+    free(out);
+}
+
+}  // namespace
+
+void FetchUrl(const wchar_t* url, WBuf& reply)
+{
+    reply.assign(kDelayed);
+    // Requests here are synchronous, so none is left to cancel between two
+    // calls; one still under way means this call came from inside it.
+    if (busy || !*url || !openClient())
+        return;
+    busy = true;
+    Buf body;
+    if (get(url, body))
+        widen(body, reply);
+    busy = false;
+}

@@ -1,0 +1,42 @@
+// The fields of the hidden main window Form1: the agent's settings,
+// captions, addresses, commands and poll counters. All are set once at
+// start-up except serviceCommand, filterUrl and pollCount, which the status
+// link changes.
+#pragma once
+
+#include <stdint.h>
+
+#include "wbuf.h"
+
+struct Form1 {
+    WBuf installDir;     // the platform's home directory, ends in '\'
+    WBuf mainProgram;    // command line of the main program (mnuTrayAbout)
+    WBuf infoProgram;    // shows a notice text; quoted when it holds a space
+    WBuf updateProgram;  // started when the server asks for an update
+    WBuf serviceName;
+    WBuf startCommand;
+    WBuf stopCommand;
+    WBuf serviceCommand;  // what mnuTrayStopStart runs now; empty until a status reply
+    WBuf startCaption;
+    WBuf stopCaption;
+    WBuf pauseCaption;
+    WBuf activateCaption;
+    WBuf baseUrl;  // ends in '/'
+    WBuf agentUrl;
+    WBuf adminUrl;
+    WBuf pauseUrl;
+    WBuf activateUrl;
+    WBuf filterUrl;  // what mnuTrayStatus sends now; empty until a running status
+    int16_t pollCount = 2;
+    int16_t pollLimit = 2;
+};
+
+// Start-up from the command line (the text after the program's own path):
+// up to three '*'-separated fields (main program, base URL, home directory)
+// with their defaults, and every path, command and address built from them.
+void ReadCommandLine(Form1& form, const wchar_t* commandLine);
+
+// A composed program path as a command line: a path with a space is put in
+// double quotes, or Windows would try C:\Program.exe first; a path that
+// already opens with a quote (from a quoted home directory) gets its closing one.
+void QuoteProgramPath(WBuf& path);

@@ -1,0 +1,34 @@
+// The poll: once at start-up ("startup"), then on every third timer tick
+// ("info"), one every 135 seconds with the 45-second timer.
+#include "agent.h"
+#include "reply.h"
+
+void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
+{
+    const wchar_t* command;
+    if (f.pollCount == f.pollLimit) {
+        command = atStartup ? L"startup" : L"info";
+    } else if (!atStartup) {
+        f.pollCount = static_cast<int16_t>(f.pollCount + 1);
+        return;
+    } else {
+        command = L"startup";
+    }
+
+    WBuf url;
+    url.assign(f.agentUrl).append(L"?cmd=").append(command);
+    WBuf body;
+    ports.fetchUrl(url.c_str(), body);
+    if (!body.equals(kDelayed)) {
+        Reply reply(body);
+        int fields = reply.count();
+        if (fields >= 4 && reply.fieldIs(4, L"UPDATE"))
+            ports.startProgram(f.updateProgram.c_str());
+        const wchar_t* notice;
+        size_t length;
+        if (fields >= 7 && reply.field(7, notice, length))
+            ShowNotice(f, ports, notice, length);
+    }
+    if (!atStartup)
+        f.pollCount = 0;
+}

@@ -1,0 +1,24 @@
+// What the agent's core asks of Windows. The Windows layer fills this with
+// the real calls (APIStuff and the main window); the unit tests put
+// recording fakes in their place.
+#pragma once
+
+#include "menu.h"
+#include "wbuf.h"
+
+struct AgentPorts {
+    // One HTTP GET: the whole body, or "DELAYED" when there is none.
+    void (*fetchUrl)(const wchar_t* url, WBuf& reply);
+    // Starts a command line; the outcome is not looked at.
+    void (*startProgram)(const wchar_t* commandLine);
+    // Opens a page or document in the user's browser.
+    void (*openAddress)(const wchar_t* address);
+    void (*setMenuText)(MenuEntry entry, const wchar_t* text);
+    void (*setMenuEnabled)(MenuEntry entry, bool enabled);
+    // A text of the string table in the user's language ("" when missing).
+    void (*loadText)(int id, WBuf& text);
+    // Closes the main window, which ends the agent.
+    void (*closeWindow)();
+};
+
+extern const wchar_t kDelayed[];  // "DELAYED"

@@ -1,0 +1,25 @@
+// The agent's fixed addresses, in one place. The resource script takes the
+// user-guide addresses (string 111) and the product name from here too, so
+// this file holds plain narrow literals and nothing else that a resource
+// compiler could not read.
+#pragma once
+
+// The local server, when the command line names none: HTTP, this machine,
+// port 8080, root path.
+#define AGENT_DEFAULT_BASE_URL "http://localhost:8080/"
+
+// The product's home page (menu entry mnuTrayWebsite).
+#define AGENT_WEB_SITE "http://www.tessaron.com/"
+
+// The user guide, one PDF document per language (string 111).
+#define AGENT_GUIDE_FRENCH "http://www.tessaron.com/docs/tessaron-guide-fr.pdf"
+#define AGENT_GUIDE_ENGLISH "http://www.tessaron.com/docs/tessaron-guide-en.pdf"
+
+// The display name with its version (string 112, the tooltip, ProductName).
+#define AGENT_DISPLAY_NAME "Tessaron 2.0"
+
+// The Windows service of the server.
+#define AGENT_SERVICE_NAME "TESSARON"
+
+// The wide form of one of the literals above.
+#define AGENT_WIDE(literal) L"" literal

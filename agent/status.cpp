@@ -1,0 +1,50 @@
+// The menu texts and the status refresh that moves the menu between the
+// states "not yet known", stopped, running with filtering active, and
+// running with filtering paused.
+#include "agent.h"
+#include "reply.h"
+
+const wchar_t kDelayed[] = L"DELAYED";
+
+void LoadTexts(Form1& f, const AgentPorts& ports)
+{
+    WBuf text;
+    static const struct {
+        int id;
+        MenuEntry entry;
+    } plain[] = {{100, mnuTrayAdmin}, {101, mnuTrayDoc}, {102, mnuTrayWebsite},
+                 {108, mnuTrayAbout}, {109, mnuTrayClose}};
+    for (const auto& p : plain) {
+        ports.loadText(p.id, text);
+        ports.setMenuText(p.entry, text.c_str());
+    }
+    ports.loadText(105, f.startCaption);
+    ports.loadText(104, f.stopCaption);
+    ports.setMenuText(mnuTrayStopStart, f.startCaption.c_str());
+    ports.loadText(106, f.pauseCaption);
+    ports.loadText(107, f.activateCaption);
+    ports.setMenuText(mnuTrayStatus, f.pauseCaption.c_str());
+}
+
+void RefreshStatus(Form1& f, const AgentPorts& ports)
+{
+    WBuf body;
+    ports.fetchUrl(f.agentUrl.c_str(), body);
+    if (body.equals(kDelayed))
+        return;
+    Reply reply(body);
+    if (reply.count() < 4) {
+        f.serviceCommand.assign(f.startCommand);
+        ports.setMenuText(mnuTrayStopStart, f.startCaption.c_str());
+        ports.setMenuEnabled(mnuTrayStatus, false);
+        ports.setMenuEnabled(mnuTrayAdmin, false);
+        return;
+    }
+    f.serviceCommand.assign(f.stopCommand);
+    ports.setMenuText(mnuTrayStopStart, f.stopCaption.c_str());
+    ports.setMenuEnabled(mnuTrayStatus, true);
+    ports.setMenuEnabled(mnuTrayAdmin, true);
+    bool paused = reply.fieldIs(2, L"PASSTHRU");
+    f.filterUrl.assign(paused ? f.activateUrl : f.pauseUrl);
+    ports.setMenuText(mnuTrayStatus, paused ? f.activateCaption.c_str() : f.pauseCaption.c_str());
+}

@@ -1,0 +1,299 @@
+"""The tray agent under Wine against the stand-in server.
+
+The agent allows one instance per session, so its tests live in this one
+file and run one after the other; each has its own installation folder and
+the server its own free port. The pop-up menu is driven by keys: with no
+entry selected, n Down presses select the n-th command entry (separators are
+skipped, disabled entries visited).
+"""
+import re
+import subprocess
+import time
+import unittest
+
+import agentlib
+import standin_server as ss
+import wine
+from agentlib import driver
+from standin_server import reply, body
+
+ADMIN, DOC, WEBSITE, STOPSTART, STATUS, ABOUT, CLOSE = range(1, 8)
+
+
+def choose(entry):
+    return "d" * entry + "r"
+
+
+class AgentTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser_home, _ = wine.scratch("agent-browser")
+        wine.copy_program("recorder.exe", wine.unix_path(cls.browser_home), "browser.exe", source=wine.TESTBIN)
+        agentlib.set_browser('"%s\\browser.exe" "%%1"' % cls.browser_home)
+
+    @classmethod
+    def tearDownClass(cls):
+        agentlib.set_browser(None)
+
+    def setUp(self):
+        self.server = ss.StandinServer()
+        self.inst = agentlib.Installation("agent-" + self._testMethodName[5:])
+        self.browser_rec = wine.unix_path(self.browser_home + "\\browser.rec")
+        self.browser_rec.unlink(missing_ok=True)
+
+    def tearDown(self):
+        self.inst.end()
+        self.server.stop()
+
+    def start(self, env=None):
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url, env=env)
+        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+
+    def tick(self, n=1):
+        self.assertEqual(driver("tick", n)[0], 0, "the agent did not take the tick")
+
+    def menu(self, keys, timeout_ms=60000):
+        code, text = driver("menu", timeout_ms, keys)
+        self.assertEqual(code, 0, "the menu did not open and close")
+        return int(text.split()[1])
+
+    def assert_running(self):
+        self.assertEqual(driver("find", 0)[0], 0, "the agent has ended")
+
+
+class StartupAndTimer(AgentTest):
+    def test_real_first_tick_polls_and_a_silent_server_is_given_up_after_30_s(self):
+        self.server.script("info", ss.hang(), ss.QUIET_POLL)
+        self.start()
+        status = self.server.requests[0]
+        kinds = self.server.wait_requests(3, timeout=70)
+        self.assertEqual(kinds, ["status", "startup", "info"])
+        info = self.server.requests[2]
+        self.assertAlmostEqual(info.time - status.time, 45, delta=4)
+        gave_up = self.server.wait_gave_up(info, timeout=50)
+        self.assertIsNotNone(gave_up, "the agent kept waiting for the server")
+        self.assertAlmostEqual(gave_up - info.time, 30, delta=4)
+        # The hung poll restarted the count: two ticks count, the third polls.
+        self.tick(2)
+        self.assertEqual(len(self.server.requests), 3)
+        self.tick()
+        self.assertEqual(self.server.kinds(), ["status", "startup", "info", "info"])
+
+    def test_driven_ticks_poll_on_every_third(self):
+        self.start()
+        expected = 2
+        for n, polls in enumerate("x..x..x", 1):
+            self.tick()
+            expected += polls == "x"
+            self.assertEqual(len(self.server.requests), expected, "tick %d" % n)
+        self.assertEqual(set(self.server.kinds()[2:]), {"info"})
+        for request in self.server.requests:
+            self.assertEqual(request.headers.get("pragma"), "no-cache")
+
+    def test_second_instance_ends_at_once(self):
+        self.start()
+        second = agentlib.Installation("agent-second")
+        run = second.start(second.main_program + "*" + self.server.base_url, wait=False).wait(30)
+        self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+        self.assertEqual(len(self.server.requests), 2)
+        self.assertEqual(driver("tray")[1].split(), ["icons", "1"])
+        self.tick()
+        self.assertEqual(len(self.server.requests), 3)
+
+
+class Polls(AgentTest):
+    def test_update_starts_the_updater_with_no_arguments_every_time(self):
+        self.server.script("startup", reply("a", "b", "c", "update"))
+        self.server.script("info", reply("a", "b", "c", "UPDATE"))
+        self.start()
+        wine.wait_records(self.inst.rec("vellup"), 1)
+        self.tick(4)  # ticks 1 and 4 poll
+        records = wine.wait_records(self.inst.rec("vellup"), 3)
+        self.assertEqual(len(records), 3)
+        for r in records:
+            self.assertEqual(r.cmdline.decode(), self.inst.bin + "\\vellup.exe")
+            self.assertEqual(len(r.argv), 1)
+        self.assertEqual(self.inst.records("info"), [])
+
+    def test_notice_reaches_info_as_one_argument(self):
+        cases = [  # (seventh field, argument or None)
+            (' Say "hi" to C:\\a b\\ and \\"q\\" \\\\\r\n', 'Say "hi" to C:\\a b\\ and \\"q\\" \\\\'),
+            ("ends in a backslash\\", "ends in a backslash\\"),
+            ("   \r\n  ", None),
+            ("line feed kept\n\r", "line feed kept\n"),
+            ("caf\u00e9 cr\u00e8me", "caf\u00e9 cr\u00e8me"),
+        ]
+        self.server.script("info", *[reply("1", "2", "3", "4", "5", "6", text, "8") for text, _ in cases])
+        self.start()
+        expected = []
+        for text, argument in cases:
+            with self.subTest(text=text):
+                self.tick(3)
+                if argument is not None:
+                    expected.append([argument])
+                found = wine.wait_records(self.inst.rec("info"), len(expected))
+                got = [[a.decode("cp1252") for a in r.argv[1:]] for r in found]
+                self.assertEqual(got, expected)
+
+    def test_programs_in_a_folder_with_a_space_are_started_as_a_whole(self):
+        # Unquoted, "C:\t\agentq space\bin\vellup.exe" would first start C:\t\agentq.exe.
+        self.inst.end()
+        self.inst = agentlib.Installation("agentq space")
+        trap = wine.copy_program("recorder.exe", wine.unix_path("C:\\t"), "agentq.exe", source=wine.TESTBIN)
+        self.addCleanup(trap.unlink)
+        self.addCleanup(trap.with_suffix(".rec").unlink, missing_ok=True)
+        self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
+        self.inst.start("*%s*%s" % (self.server.base_url, self.inst.home))
+        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.menu(choose(ABOUT))
+        for name, argv in (("vellup", []), ("info", ["notice"]), ("tessaron", [])):
+            with self.subTest(name):
+                records = wine.wait_records(self.inst.rec(name), 1)
+                self.assertEqual([[a.decode() for a in r.argv[1:]] for r in records], [argv])
+        self.assertEqual(wine.records(trap.with_suffix(".rec")), [])
+
+    def test_failures_leave_the_agent_running(self):
+        cases = [
+            ("a body that reads DELAYED", body("DELAYED")),
+            ("a closed connection", ss.close()),
+            ("garbage instead of HTTP", ss.raw(b"\x00\xff garbage \r\n\r\n*UPDATE*")),
+            ("a garbage body", body(bytes(b for b in range(256) if b != 0x2A) * 8)),
+            ("a server error page", body("*" * 10, 500)),
+            ("a slow answer", ss.delay(2, ss.QUIET_POLL)),
+        ]
+        self.server.script("info", *[action for _, action in cases], reply("1", "2", "3", "UPDATE"))
+        self.start()
+        for name, _ in cases:
+            with self.subTest(name):
+                self.tick(3)
+                self.assert_running()
+        self.tick(3)
+        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), 1)), 1)
+        self.assertEqual(self.inst.records("info"), [])
+
+    def test_refused_connection_leaves_the_agent_running(self):
+        self.inst.start(self.inst.main_program + "*http://127.0.0.1:%d/" % ss.refused_port())
+        self.tick(4)
+        self.menu(choose(STOPSTART))  # no status so far: no command to run
+        self.menu("e")
+        self.assert_running()
+        self.assertEqual(self.inst.records("net"), [])
+
+
+class Menu(AgentTest):
+    def test_running_state_commands(self):
+        self.start()
+        cases = [
+            (ADMIN, "browser", [self.server.base_url + "tessaron/status.jsp"]),
+            (DOC, "browser", ["http://www.tessaron.com/docs/tessaron-guide-en.pdf"]),
+            (WEBSITE, "browser", ["http://www.tessaron.com/"]),
+            (STOPSTART, "net", ["stop", "TESSARON"]),
+            (STATUS, "PASSTHRU", None),
+            (ABOUT, "tessaron", []),
+        ]
+        for entry, what, argv in cases:
+            with self.subTest(what=what, entry=entry):
+                before = len(self.server.requests)
+                self.menu(choose(entry))
+                if what == "browser":
+                    self.assertEqual(wine.wait_records(self.browser_rec, 1)[-1].argv[1:], [argv[0].encode()])
+                    self.browser_rec.unlink()
+                elif argv is None:
+                    self.assertEqual(self.server.wait_requests(before + 2)[before:], ["status", what])
+                else:
+                    r = wine.wait_records(self.inst.rec(what), 1)[-1]
+                    self.assertEqual([a.decode() for a in r.argv[1:]], argv)
+                self.assertEqual(self.server.kinds()[before], "status")
+        net = self.inst.records("net")[0]
+        self.assertEqual(net.cmdline, b"net stop TESSARON")
+        self.assertEqual(self.inst.records("tessaron")[0].cmdline.decode(), self.inst.main_program)
+
+    def test_paused_and_stopped_states(self):
+        self.server.script("status", ss.PAUSED)
+        self.start()
+        self.menu(choose(STATUS))
+        self.assertEqual(self.server.wait_requests(4)[2:], ["status", "ACTIVE"])
+
+        # Stopped: administration and filtering are disabled; the service can be started.
+        self.server.script("status", ss.STOPPED)
+        self.menu(choose(ADMIN))
+        self.menu(choose(STATUS))
+        self.menu(choose(STOPSTART))
+        r = wine.wait_records(self.inst.rec("net"), 1)
+        self.assertEqual([a.decode() for a in r[0].argv[1:]], ["start", "TESSARON"])
+        self.assertEqual(self.server.kinds()[4:], ["status"] * 3)
+        self.assertEqual(wine.records(self.browser_rec), [])
+
+    def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
+        self.server.script("status", body("DELAYED"))
+        self.start()
+        self.menu(choose(STOPSTART))
+        self.menu(choose(STATUS))
+        self.assertEqual(self.server.kinds()[2:], ["status", "status"])
+        self.assertEqual(self.inst.records("net"), [])
+
+    def test_only_the_right_button_opens_the_menu_which_waits_for_the_status(self):
+        self.server.script("status", ss.delay(3, ss.RUNNING))
+        self.start()
+        for mouse in (0x201, 0x202, 0x203, 0x200, 0x204):  # left down/up/double, move, right down
+            self.assertEqual(driver("click", mouse)[0], 0)
+        self.assertGreaterEqual(self.menu("e"), 3000)  # shown after the refresh
+        self.assertEqual(self.server.kinds(), ["status", "startup", "status"])
+
+    def test_french_user_interface_opens_the_french_guide(self):
+        self.start(env={"LC_ALL": "fr_FR.UTF-8", "LANG": "fr_FR.UTF-8"})
+        self.menu(choose(DOC))
+        self.assertEqual(wine.wait_records(self.browser_rec, 1)[0].argv[1:],
+                         [b"http://www.tessaron.com/docs/tessaron-guide-fr.pdf"])
+
+    def test_close_removes_the_icon_and_ends_the_agent(self):
+        self.start()
+        self.assertEqual(driver("tray")[1].split(), ["icons", "1"])
+        # A rebuilt notification area gets the icon back.
+        self.assertEqual(driver("forget")[0], 0)
+        self.assertEqual(driver("tray")[1].split(), ["icons", "0"])
+        self.assertEqual(driver("taskbar")[0], 0)
+        deadline = time.monotonic() + 10
+        while driver("tray")[1].split() != ["icons", "1"] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(driver("tray")[1].split(), ["icons", "1"])
+
+        run = self.inst.close()
+        self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+        self.assertEqual(driver("tray")[1].split(), ["icons", "0"])
+        self.inst.pending = None
+
+
+class Resources(unittest.TestCase):
+    def test_string_table_in_both_languages(self):
+        code, text = driver("strings", wine.win_path(wine.BIN / "TessaronAgent.exe"))
+        self.assertEqual(code, 0)
+        table = {}
+        for line in text.splitlines():
+            language, number, hexed = line.split()
+            table[int(language), int(number)] = bytes.fromhex(hexed).decode("utf-16-le")
+        self.assertEqual(table[1036, 104], "Arr\u00eater Tessaron")
+        self.assertEqual(table[1036, 105], "D\u00e9marrer Tessaron")
+        self.assertEqual(table[2057, 107], "Activate spam filtering")
+        numbers = [100, 101, 102, 104, 105, 106, 107, 108, 109, 111, 112]
+        for language in (1036, 2057):
+            self.assertEqual(sorted(n for l, n in table if l == language), numbers)
+        self.assertEqual(table[1036, 112], table[2057, 112])
+
+    def test_icon_group_and_french_version_block(self):
+        rc = subprocess.run(["i686-w64-mingw32-windres", "-i", str(wine.BIN / "TessaronAgent.exe"), "-O", "rc"],
+                            check=True, capture_output=True, text=True, encoding="latin-1").stdout
+        group = rc.split("\n1 14 /* RT_GROUP_ICON */", 1)[1].split("END", 1)[0]
+        images = [(int(w, 8), int(bits)) for w, bits in re.findall(r'"\\(\d+)\\\d+\\\d+\\\d+", 1, (\d+),', group)]
+        self.assertEqual(sorted(images), [(16, 8), (32, 32)])
+        version = rc.split("VERSIONINFO", 1)[1]
+        for line in ("FILEVERSION 2, 0, 0, 10", "PRODUCTVERSION 2, 0, 0, 10", 'BLOCK "040C04B0"',
+                     'VALUE "FileVersion", "2.00.0010"', 'VALUE "ProductVersion", "2.00.0010"',
+                     'VALUE "InternalName", "TessaronAgent"', 'VALUE "OriginalFilename", "TessaronAgent.exe"',
+                     'VALUE "ProductName", "Tessaron 2.0"', 'VALUE "FileDescription", "Tessaron 2.0 - Agent"',
+                     'VALUE "Translation", 0x40c, 1200'):
+            self.assertIn(line, version)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,274 @@
+// traydriver: drives a running TessaronAgent from outside, as the shell, the
+// timer and the user would.
+//   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n>"
+//   traydriver gone TIMEOUT_MS        waits until the agent's window has gone
+//   traydriver tick N                 sends N timer ticks, each handled before the next
+//   traydriver click LPARAM           posts the icon's callback with a mouse message
+//   traydriver menu TIMEOUT_MS KEYS   right click, waits for the pop-up menu, then
+//                                     keys: d down, u up, r return, e escape, w wait 1 s
+//   traydriver forget                 removes the agent's icon behind its back
+//   traydriver taskbar                tells the agent that the taskbar was rebuilt
+//   traydriver stats                  prints the agent's working set, private bytes, handles
+//   traydriver tray                   prints how many icons the notification area shows
+//   traydriver windows                prints every top-level window with its process
+//   traydriver strings EXE            prints strings 100..112 of EXE per language, as UTF-16 hex
+// Exit code 0 on success, 1 when the awaited thing did not happen, 2 on bad use.
+#include <windows.h>
+
+#include <psapi.h>
+#include <shellapi.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "buf.h"
+
+namespace {
+
+const char kFormClass[] = "TessaronAgentForm";
+
+void out(const Buf& text)
+{
+    DWORD written;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+HWND agent(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND w = FindWindowA(kFormClass, nullptr);
+        if (w || GetTickCount() - start >= timeoutMs)
+            return w;
+        Sleep(20);
+    }
+}
+
+struct MenuSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findMenu(HWND w, LPARAM param)
+{
+    MenuSearch& s = *reinterpret_cast<MenuSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[16];
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == s.pid && strcmp(cls, "#32768") == 0 && IsWindowVisible(w)) {
+        s.found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND openMenu(DWORD pid)
+{
+    MenuSearch s = {pid, nullptr};
+    EnumWindows(findMenu, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+BOOL CALLBACK listWindow(HWND w, LPARAM)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64], title[128];
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, title, sizeof title);
+    Buf line;
+    line.appendInt(static_cast<long>(reinterpret_cast<LONG_PTR>(w))).appendChar(' ').appendInt(static_cast<long>(pid));
+    line.append(IsWindowVisible(w) ? " visible " : " hidden ").append(cls).append(" | ").append(title).appendChar('\n');
+    out(line);
+    return TRUE;
+}
+
+BOOL CALLBACK countIcon(HWND w, LPARAM param)
+{
+    if (IsWindowVisible(w))
+        ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+// The icons that Wine's stand-alone notification area shows: its visible
+// child windows (none when the area itself is gone).
+int trayIcons()
+{
+    HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+    int count = 0;
+    if (tray && IsWindowVisible(tray))
+        EnumChildWindows(tray, countIcon, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+int menu(HWND w, DWORD timeoutMs, const char* keys)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    DWORD start = GetTickCount();
+    PostMessageA(w, 2025, 0, WM_RBUTTONUP);
+    HWND popup;
+    while (!(popup = openMenu(pid))) {
+        if (GetTickCount() - start > timeoutMs)
+            return 1;
+        Sleep(20);
+    }
+    Buf line("opened ");
+    line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
+    out(line);
+    Sleep(100);
+    for (const char* k = keys; *k; ++k) {
+        if (*k == 'w') {  // lets a screenshot be taken of the open menu
+            Sleep(1000);
+            continue;
+        }
+        WPARAM vk = *k == 'd' ? VK_DOWN : *k == 'u' ? VK_UP : *k == 'r' ? VK_RETURN : VK_ESCAPE;
+        PostMessageA(popup, WM_KEYDOWN, vk, 1);
+        PostMessageA(popup, WM_KEYUP, vk, 0xC0000001);
+        Sleep(60);
+    }
+    start = GetTickCount();
+    while (openMenu(pid)) {
+        if (GetTickCount() - start > timeoutMs)
+            return 1;
+        Sleep(20);
+    }
+    return 0;
+}
+
+// Handles of another process, counted by trying to copy each possible value.
+DWORD countHandles(HANDLE process)
+{
+    DWORD count = 0;
+    if (GetProcessHandleCount(process, &count) && count)
+        return count;
+    for (DWORD value = 4; value < 0x10000; value += 4) {
+        HANDLE copy;
+        if (DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)), GetCurrentProcess(),
+                            &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+            ++count;
+            CloseHandle(copy);
+        }
+    }
+    return count;
+}
+
+int stats(HWND w)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_DUP_HANDLE, FALSE, pid);
+    if (!process)
+        return 1;
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(process, &pmc, sizeof pmc);
+    Buf line("workingset ");
+    line.appendInt(static_cast<long>(pmc.WorkingSetSize)).append("\nprivate ");
+    line.appendInt(static_cast<long>(pmc.PagefileUsage)).append("\nhandles ");
+    line.appendInt(static_cast<long>(countHandles(process))).appendChar('\n');
+    out(line);
+    CloseHandle(process);
+    return 0;
+}
+
+const int kLittleEndianNibbles[] = {4, 0, 12, 8};
+
+int strings(const char* exe)
+{
+    HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return 1;
+    static const WORD languages[] = {1036, 2057};
+    for (WORD language : languages) {
+        for (int id = 96; id < 128; ++id) {
+            HRSRC found = FindResourceExA(module, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(id / 16 + 1), language);
+            HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+            const WORD* p = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
+            if (!p)
+                continue;
+            for (int i = 0; i < id % 16; ++i)
+                p += 1 + *p;
+            if (!*p)
+                continue;
+            Buf line;
+            line.appendInt(language).appendChar(' ').appendInt(id).appendChar(' ');
+            static const char hex[] = "0123456789abcdef";
+            for (WORD i = 1; i <= *p; ++i)
+                for (int shift : kLittleEndianNibbles)
+                    line.appendChar(hex[(p[i] >> shift) & 15]);
+            line.appendChar('\n');
+            out(line);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const char* command = argv[1];
+    if (strcmp(command, "windows") == 0) {
+        EnumWindows(listWindow, 0);
+        return 0;
+    }
+    if (strcmp(command, "tray") == 0) {
+        Buf line("icons ");
+        line.appendInt(trayIcons()).appendChar('\n');
+        out(line);
+        return 0;
+    }
+    if (strcmp(command, "strings") == 0)
+        return argc > 2 ? strings(argv[2]) : 2;
+    if (strcmp(command, "gone") == 0) {
+        DWORD timeout = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 10000;
+        DWORD start = GetTickCount();
+        while (FindWindowA(kFormClass, nullptr)) {
+            if (GetTickCount() - start > timeout)
+                return 1;
+            Sleep(20);
+        }
+        return 0;
+    }
+    DWORD timeout = strcmp(command, "find") == 0 && argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 2000;
+    HWND w = agent(timeout);
+    if (!w)
+        return 1;
+    if (strcmp(command, "find") == 0) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        Buf line("pid ");
+        line.appendInt(static_cast<long>(pid)).appendChar('\n');
+        out(line);
+        return 0;
+    }
+    if (strcmp(command, "tick") == 0) {
+        long n = argc > 2 ? atol(argv[2]) : 1;
+        for (long i = 0; i < n; ++i) {
+            DWORD_PTR result;
+            if (!SendMessageTimeoutA(w, WM_TIMER, 1, 0, SMTO_NORMAL, 120000, &result))
+                return 1;
+        }
+        return 0;
+    }
+    if (strcmp(command, "click") == 0 && argc > 2)
+        return PostMessageA(w, 2025, 0, atoi(argv[2])) ? 0 : 1;
+    if (strcmp(command, "menu") == 0 && argc > 3)
+        return menu(w, static_cast<DWORD>(atoi(argv[2])), argv[3]);
+    if (strcmp(command, "taskbar") == 0)
+        return PostMessageA(w, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;
+    if (strcmp(command, "forget") == 0) {
+        // What a new notification area knows of the agent's icon: nothing.
+        NOTIFYICONDATAA icon = {};
+        icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        icon.hWnd = w;
+        icon.uID = 0;
+        return Shell_NotifyIconA(NIM_DELETE, &icon) ? 0 : 1;
+    }
+    if (strcmp(command, "stats") == 0)
+        return stats(w);
+    return 2;
+}

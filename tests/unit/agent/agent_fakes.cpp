@@ -1,0 +1,53 @@
+#include "agent_fakes.h"
+
+namespace fakes {
+std::deque<std::wstring> replies;
+std::vector<std::wstring> fetched;
+std::vector<std::wstring> started;
+std::vector<std::wstring> opened;
+std::wstring menuText[menuEntryCount];
+bool menuEnabled[menuEntryCount];
+int closed;
+
+namespace {
+void fetchUrl(const wchar_t* url, WBuf& reply)
+{
+    fetched.push_back(url);
+    std::wstring body = L"DELAYED";
+    if (!replies.empty()) {
+        body = replies.front();
+        replies.pop_front();
+    }
+    reply.assign(body.c_str(), body.size());
+}
+void startProgram(const wchar_t* commandLine) { started.push_back(commandLine); }
+void openAddress(const wchar_t* address) { opened.push_back(address); }
+void setMenuText(MenuEntry e, const wchar_t* text) { menuText[e] = text; }
+void setMenuEnabled(MenuEntry e, bool on) { menuEnabled[e] = on; }
+void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_str()); }
+void closeWindow() { ++closed; }
+}  // namespace
+
+const AgentPorts ports = {fetchUrl, startProgram, openAddress, setMenuText, setMenuEnabled,
+                          loadText, closeWindow};
+
+void reset()
+{
+    replies.clear();
+    fetched.clear();
+    started.clear();
+    opened.clear();
+    for (int i = 0; i < menuEntryCount; ++i) {
+        menuText[i].clear();
+        menuEnabled[i] = true;  // every entry is enabled when the window is created
+    }
+    closed = 0;
+}
+}  // namespace fakes
+
+void startForm(Form1& form, const wchar_t* commandLine)
+{
+    fakes::reset();
+    ReadCommandLine(form, commandLine);
+    LoadTexts(form, fakes::ports);
+}

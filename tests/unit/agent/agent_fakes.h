@@ -1,0 +1,27 @@
+// Recording stand-ins for what the agent's core asks of Windows.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "agent.h"
+
+namespace fakes {
+extern std::deque<std::wstring> replies;  // bodies the next fetches return; "DELAYED" when none
+extern std::vector<std::wstring> fetched;
+extern std::vector<std::wstring> started;
+extern std::vector<std::wstring> opened;
+extern std::wstring menuText[menuEntryCount];
+extern bool menuEnabled[menuEntryCount];
+extern int closed;
+extern const AgentPorts ports;
+// Clears the records; the string table gets "s<id>" texts.
+void reset();
+}  // namespace fakes
+
+// A Form1 after start-up from commandLine, with its texts loaded.
+void startForm(Form1& form, const wchar_t* commandLine = L"");
+
+inline std::wstring str(const WBuf& b) { return std::wstring(b.c_str(), b.size()); }

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "agent_fakes.h"
+
+namespace {
+
+struct Effects {
+    std::vector<std::wstring> fetched;
+    std::vector<std::wstring> started;
+    std::vector<std::wstring> opened;
+    int closed;
+};
+
+// Runs one entry after the given status reply (nullptr: no reply applied yet).
+Effects choose(MenuEntry entry, const wchar_t* status)
+{
+    Form1 f;
+    startForm(f, L"D:\\T\\bin\\tessaron.exe -x*http://h/");
+    if (status) {
+        fakes::replies = {status};
+        MenuOpening(f, fakes::ports);
+    }
+    fakes::fetched.clear();
+    MenuCommand(f, fakes::ports, entry);
+    return Effects{fakes::fetched, fakes::started, fakes::opened, fakes::closed};
+}
+
+using Words = std::vector<std::wstring>;
+
+struct Case {
+    const char* name;
+    MenuEntry entry;
+    const wchar_t* status;
+    Words fetched;
+    Words started;
+    Words opened;
+    int closed;
+};
+
+class Command : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Command, DoesWhatTheEntrySays)
+{
+    const Case& c = GetParam();
+    Effects e = choose(c.entry, c.status);
+    EXPECT_EQ(e.fetched, c.fetched);
+    EXPECT_EQ(e.started, c.started);
+    EXPECT_EQ(e.opened, c.opened);
+    EXPECT_EQ(e.closed, c.closed);
+}
+
+const wchar_t kRunning[] = L"1*2*3*4";
+const wchar_t kPaused[] = L"1*PASSTHRU*3*4";
+const wchar_t kStopped[] = L"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Command,
+    ::testing::Values(
+        Case{"StopStartBeforeAnyReply", mnuTrayStopStart, nullptr, {}, {}, {}, 0},
+        Case{"StatusBeforeAnyReply", mnuTrayStatus, nullptr, {}, {}, {}, 0},
+        Case{"StopStartNoAnswerYet", mnuTrayStopStart, L"DELAYED", {}, {}, {}, 0},
+        Case{"StartWhenStopped", mnuTrayStopStart, kStopped, {}, {L"net start TESSARON"}, {}, 0},
+        Case{"StopWhenRunning", mnuTrayStopStart, kRunning, {}, {L"net stop TESSARON"}, {}, 0},
+        Case{"PauseWhenActive", mnuTrayStatus, kRunning, {L"http://h/tessaron/agent.jsp?cmd=PASSTHRU"}, {}, {}, 0},
+        Case{"ActivateWhenPaused", mnuTrayStatus, kPaused, {L"http://h/tessaron/agent.jsp?cmd=ACTIVE"}, {}, {}, 0},
+        Case{"Admin", mnuTrayAdmin, kRunning, {}, {}, {L"http://h/tessaron/status.jsp"}, 0},
+        Case{"UserGuide", mnuTrayDoc, nullptr, {}, {}, {L"s111"}, 0},
+        Case{"WebSite", mnuTrayWebsite, nullptr, {}, {}, {L"http://www.tessaron.com/"}, 0},
+        Case{"AboutStartsMainProgramAsGiven", mnuTrayAbout, nullptr, {}, {L"D:\\T\\bin\\tessaron.exe -x"}, {}, 0},
+        Case{"Close", mnuTrayClose, kRunning, {}, {}, {}, 1},
+        Case{"Separator", mnuTraySep0, kRunning, {}, {}, {}, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Command, MenuOpeningAsksForTheStatus)
+{
+    Form1 f;
+    startForm(f, L"m.exe*http://h/");
+    MenuOpening(f, fakes::ports);
+    EXPECT_EQ(fakes::fetched, Words{L"http://h/tessaron/agent.jsp"});
+}
+
+}  // namespace

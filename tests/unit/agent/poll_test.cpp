@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "agent_fakes.h"
+
+namespace {
+
+const std::wstring kPoll = L"http://h/tessaron/agent.jsp?cmd=";
+
+TEST(PollSchedule, StartupThenEveryThirdTickFromTheFirst)
+{
+    Form1 f;
+    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    PollServer(f, fakes::ports, true);
+    EXPECT_EQ(f.pollCount, 2);
+    std::vector<std::wstring> expected{kPoll + L"startup"};
+    EXPECT_EQ(fakes::fetched, expected);
+
+    const char* ticks = "x..x..x..x";  // x: the tick sends "info"
+    for (const char* t = ticks; *t; ++t) {
+        PollServer(f, fakes::ports, false);
+        if (*t == 'x')
+            expected.push_back(kPoll + L"info");
+        EXPECT_EQ(fakes::fetched, expected) << "tick " << (t - ticks + 1);
+    }
+}
+
+TEST(PollSchedule, StartupPollOutOfTurnLeavesTheCount)
+{
+    Form1 f;
+    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    f.pollCount = 1;
+    PollServer(f, fakes::ports, true);
+    EXPECT_EQ(fakes::fetched, std::vector<std::wstring>{kPoll + L"startup"});
+    EXPECT_EQ(f.pollCount, 1);
+}
+
+TEST(PollSchedule, UnansweredPollStillRestartsTheCount)
+{
+    Form1 f;
+    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    fakes::replies = {L"DELAYED"};
+    PollServer(f, fakes::ports, false);
+    EXPECT_EQ(f.pollCount, 0);
+}
+
+struct Case {
+    const char* name;
+    std::wstring body;
+    bool update;
+    const wchar_t* notice;  // the info program's argument text, or nullptr
+};
+
+class PollReply : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PollReply, StartsUpdaterAndNotice)
+{
+    const Case& c = GetParam();
+    Form1 f;
+    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    for (bool atStartup : {true, false}) {
+        fakes::started.clear();
+        fakes::replies = {c.body};
+        PollServer(f, fakes::ports, atStartup);
+        std::vector<std::wstring> expected;
+        if (c.update)
+            expected.push_back(L"C:\\K\\bin\\vellup.exe");
+        if (c.notice)
+            expected.push_back(std::wstring(L"C:\\K\\bin\\info.exe \"") + c.notice + L"\"");
+        EXPECT_EQ(fakes::started, expected) << (atStartup ? "startup" : "info");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PollReply,
+    ::testing::Values(Case{"Empty", L"", false, nullptr}, Case{"ThreeFields", L"1*2*UPDATE", false, nullptr},
+                      Case{"Update", L"1*2*3*UPDATE", true, nullptr},
+                      Case{"LowerCaseUpdate", L"1*2*3*update*5", true, nullptr},
+                      Case{"SpaceBeforeUpdate", L"1*2*3* UPDATE", false, nullptr},
+                      Case{"UpdateWithLineEnd", L"1*2*3*UPDATE\r\n", false, nullptr},
+                      Case{"SixFields", L"1*2*3*4*5*6", false, nullptr},
+                      Case{"Notice", L"1*2*3*4*5*6*Hello", false, L"Hello"},
+                      Case{"UpdateAndNotice", L"1*2*3*UPDATE*5*6*Hello\r\n", true, L"Hello"},
+                      Case{"NineFieldsUseTheSeventh", L"1*2*3*4*5*6*seven*eight*nine", false, L"seven"},
+                      Case{"BlankNotice", L"1*2*3*4*5*6*   ", false, nullptr},
+                      Case{"LineEndNotice", L"1*2*3*4*5*6*\r\n", false, nullptr},
+                      Case{"DelayedBody", L"DELAYED", false, nullptr}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(PollReply, UpdaterStartsOnEveryPoll)
+{
+    Form1 f;
+    startForm(f);
+    for (int i = 0; i < 9; ++i) {
+        fakes::replies.push_back(L"1*2*3*UPDATE");
+        PollServer(f, fakes::ports, false);
+    }
+    std::vector<std::wstring> expected(3, L"\"C:\\Program Files\\Tessaron\\bin\\vellup.exe\"");
+    EXPECT_EQ(fakes::started, expected);
+}
+
+}  // namespace

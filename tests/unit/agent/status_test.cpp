@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "agent_fakes.h"
+
+namespace {
+
+const wchar_t kAgent[] = L"http://h/tessaron/agent.jsp";
+const wchar_t kPause[] = L"http://h/tessaron/agent.jsp?cmd=PASSTHRU";
+const wchar_t kActivate[] = L"http://h/tessaron/agent.jsp?cmd=ACTIVE";
+
+struct MenuState {
+    std::wstring serviceCommand;
+    std::wstring stopStartText;
+    bool statusEnabled;
+    std::wstring statusText;
+    std::wstring filterUrl;
+    bool adminEnabled;
+};
+
+const MenuState kUnknown{L"", L"s105", true, L"s106", L"", true};
+const MenuState kStopped{L"net start TESSARON", L"s105", false, L"s106", L"", false};
+const MenuState kActive{L"net stop TESSARON", L"s104", true, L"s106", kPause, true};
+const MenuState kPaused{L"net stop TESSARON", L"s104", true, L"s107", kActivate, true};
+
+void expectState(const Form1& f, const MenuState& s)
+{
+    EXPECT_EQ(str(f.serviceCommand), s.serviceCommand);
+    EXPECT_EQ(fakes::menuText[mnuTrayStopStart], s.stopStartText);
+    EXPECT_EQ(fakes::menuEnabled[mnuTrayStatus], s.statusEnabled);
+    EXPECT_EQ(fakes::menuText[mnuTrayStatus], s.statusText);
+    EXPECT_EQ(str(f.filterUrl), s.filterUrl);
+    EXPECT_EQ(fakes::menuEnabled[mnuTrayAdmin], s.adminEnabled);
+}
+
+struct Case {
+    const char* name;
+    std::wstring body;
+    const MenuState* state;
+};
+
+class Status : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Status, ReplySetsMenuState)
+{
+    Form1 f;
+    startForm(f, L"m.exe*http://h/");
+    fakes::replies.push_back(GetParam().body);
+    RefreshStatus(f, fakes::ports);
+    EXPECT_EQ(fakes::fetched, std::vector<std::wstring>{kAgent});
+    expectState(f, *GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Status,
+    ::testing::Values(Case{"EmptyBody", L"", &kStopped}, Case{"ThreeFields", L"a*PASSTHRU*c", &kStopped},
+                      Case{"WebPage", L"<html><body>Not found</body></html>", &kStopped},
+                      Case{"FourFields", L"a*b*c*d", &kActive},
+                      Case{"FourEmptyFields", L"***", &kActive},
+                      Case{"PassthruPaused", L"1*PASSTHRU*3*4", &kPaused},
+                      Case{"LowerCasePaused", L"1*passthru*3*4*5*6*7*8*9", &kPaused},
+                      Case{"TrailingSpaceIsActive", L"1*PASSTHRU *3*4", &kActive},
+                      Case{"LineEndIsActive", L"1*PASSTHRU\r\n*3*4", &kActive},
+                      Case{"LeadingSpaceIsActive", L"1* PASSTHRU*3*4", &kActive},
+                      Case{"WithNulIsActive", std::wstring(L"1*PASSTHRU\0*3*4", 15), &kActive},
+                      Case{"DelayedBodyChangesNothing", L"DELAYED", &kUnknown},
+                      Case{"DelayedWithLineEndIsStopped", L"DELAYED\n", &kStopped}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Status, TextsAtStartUpAreTheUnknownState)
+{
+    Form1 f;
+    startForm(f);
+    expectState(f, kUnknown);
+    const wchar_t* texts[menuEntryCount] = {L"s100", L"s101", L"", L"s102", L"", L"s105", L"s106", L"", L"s108",
+                                            L"s109"};
+    for (int e = 0; e < menuEntryCount; ++e)
+        EXPECT_EQ(fakes::menuText[e], texts[e]) << e;
+}
+
+TEST(Status, NoAnswerKeepsThePreviousState)
+{
+    Form1 f;
+    startForm(f, L"m.exe*http://h/");
+    fakes::replies = {L"1*passthru*3*4", L"DELAYED"};
+    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f, fakes::ports);  // and the fake's default is "DELAYED" too
+    RefreshStatus(f, fakes::ports);
+    expectState(f, kPaused);
+
+    // The stopped state leaves the filtering entry's text and request as they were.
+    fakes::replies = {L"down"};
+    RefreshStatus(f, fakes::ports);
+    EXPECT_EQ(str(f.serviceCommand), L"net start TESSARON");
+    EXPECT_FALSE(fakes::menuEnabled[mnuTrayStatus]);
+    EXPECT_EQ(fakes::menuText[mnuTrayStatus], L"s107");
+    EXPECT_EQ(str(f.filterUrl), kActivate);
+
+    fakes::replies = {L"1*2*3*4"};
+    RefreshStatus(f, fakes::ports);
+    expectState(f, kActive);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""The tray agent's rows of `make bench`.
+
+TessaronAgent.exe's size against its goal of 64 KiB, and its working set,
+private bytes and handle count under Wine after 10,000 polls (30,000 timer
+ticks driven by the test against the stand-in server) against the same
+after 10; its private bytes gained per poll against those that the bare
+WinINet exchange of one poll gains per request in a loop of our own (Wine
+8's WinINet keeps about 100 bytes of every request); then its handles after
+200 updater starts against after 10.
+Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's table.
+"""
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
+os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
+os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
+os.environ.setdefault("KX_WINE_DIR", str(BUILD / "bench" / "wine"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import agentlib  # noqa: E402
+import standin_server as ss  # noqa: E402
+import wine  # noqa: E402
+
+GOAL_KIB = 64
+
+
+def row(figure, value, baseline, ratio, goal):
+    print("| %s | %s | %s | %s | %s |" % (figure, value, baseline, ratio, goal), flush=True)
+
+
+def ticks_for(polls):
+    """Timer ticks from start-up until the given number of polls: the first
+    tick polls, then every third."""
+    return 3 * polls - 2
+
+
+def stats():
+    code, text = agentlib.driver("stats")
+    if code != 0:
+        raise RuntimeError("could not read the agent's figures")
+    words = text.split()
+    return dict(zip(words[0::2], map(int, words[1::2])))
+
+
+def drive(ticks):
+    if agentlib.driver("tick", ticks, timeout=3600)[0] != 0:
+        raise RuntimeError("the agent stopped taking ticks")
+
+
+def compare(label, after, before, keys):
+    names = {"workingset": "working set", "private": "private bytes", "handles": "handles"}
+    for key in keys:
+        a, b = after[key], before[key]
+        unit = "" if key == "handles" else " KiB"
+        scale = 1 if key == "handles" else 1024
+        row("agent %s, %s" % (names[key], label), "%d%s" % (a // scale, unit), "%d%s" % (b // scale, unit),
+            "%.2f" % (a / b if b else float("nan")), "≤ 1.05")
+
+
+def bare_wininet_growth(server, requests):
+    """Private bytes that inetloop.exe gains per request."""
+    out = wine.WINE_DIR / "inetloop.txt"
+    with open(out, "wb") as o:
+        subprocess.run(["wine", wine.win_path(wine.TESTBIN / "inetloop.exe"), str(server.port), str(requests)],
+                       env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
+                       timeout=3600, check=True)
+    words = out.read_text().split()
+    figures = dict(zip(words[0::2], map(int, words[1::2])))
+    return (figures["after"] - figures["before"]) / requests
+
+
+def polls():
+    server = ss.StandinServer()
+    inst = agentlib.Installation("bench-agent")
+    try:
+        inst.start(inst.main_program + "*" + server.base_url, timeout_ms=3600 * 1000)
+        drive(ticks_for(10))
+        before = stats()
+        drive(ticks_for(10000) - ticks_for(10))
+        after = stats()
+        polled = server.kinds().count("info")
+        if polled != 10000:
+            raise RuntimeError("the server saw %d polls, not 10000" % polled)
+        compare("10,000 polls vs 10", after, before, ("workingset", "private", "handles"))
+        agent = (after["private"] - before["private"]) / (10000 - 10)
+        bare = bare_wininet_growth(server, 10000 - 10)
+        row("agent private bytes gained per poll", "%.0f B" % agent, "%.0f B (bare WinINet request)" % bare,
+            "%.2f" % (agent / bare if bare else float("nan")), "≤ 1.10")
+
+        # Every poll now asks for the updater, which ends at once.
+        wine.copy_program("noop.exe", inst.bin_unix, "vellup.exe", source=wine.TESTBIN)
+        server.script("info", ss.reply("a", "b", "c", "UPDATE"))
+        drive(ticks_for(10) + 2)
+        before = stats()
+        drive(3 * 190)
+        after = stats()
+        compare("200 updater starts vs 10", after, before, ("handles",))
+    finally:
+        inst.end()
+        server.stop()
+
+
+def main():
+    size = (wine.BIN / "TessaronAgent.exe").stat().st_size
+    row("TessaronAgent.exe size", "%d B" % size, "%d KiB" % GOAL_KIB, "%.2f" % (size / (GOAL_KIB * 1024)),
+        "≤ 1.00")
+    wine.start()
+    try:
+        polls()
+    finally:
+        wine.stop()
+
+
+if __name__ == "__main__":
+    main()
