@@ -1,0 +1,73 @@
+"""The road of a notice, end to end: the server's poll reply, the agent,
+bin\\info.exe (a real launcher copy), wrapper.conf and the Java stand-in.
+The text that reaches the Java program as its last argument is the notice,
+unchanged but for the agent's trimming."""
+import unittest
+
+import wine
+from agentlib import driver
+from standin_server import StandinServer, reply
+
+HOME = "C:\\t\\agent road"  # a space in every path on the way
+CONF = (b"wrapper.java.command=javaw\r\nwrapper.java.classpath.1=..\\lib\\tessaron.jar\r\n"
+        b"korvex.info.mainclass=org.tessaron.tools.NoticeWindow\r\n"
+        b"korvex.vellup.mainclass=org.tessaron.update.Updater\r\n")
+NOTICES = [
+    ('  Maintenance tonight at 22:00, see "Notes"\r\n', 'Maintenance tonight at 22:00, see "Notes"'),
+    ('C:\\Program Files\\Tessaron\\ is full \\"really\\"', 'C:\\Program Files\\Tessaron\\ is full \\"really\\"'),
+    ('ends in a backslash \\\\', 'ends in a backslash \\\\'),
+]
+
+
+def poll_reply(notice, update=""):
+    return reply("OK", "", "", update, "", "", notice)
+
+
+class NoticeRoad(unittest.TestCase):
+    def setUp(self):
+        _, home = wine.scratch("agent road")
+        self.bin = home / "bin"
+        self.bin.mkdir()
+        (home / "repository" / "conf").mkdir(parents=True)
+        (home / "repository" / "conf" / "wrapper.conf").write_bytes(CONF)
+        wine.copy_program("TessaronAgent.exe", self.bin)
+        for program in ("info.exe", "vellup.exe"):
+            wine.copy_program("launcher.exe", self.bin, program)
+        wine.copy_program("recorder.exe", self.bin, "javaw.exe", wine.TESTBIN)
+        self.server = StandinServer()
+        self.server.script("startup", poll_reply(NOTICES[0][0]))
+        self.server.script("info", poll_reply(NOTICES[1][0]), poll_reply("", "UPDATE"),
+                           poll_reply(NOTICES[2][0]))
+        tail = "%s\\bin\\tessaron.exe*%s*%s" % (HOME, self.server.base_url, HOME)
+        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (HOME, tail), cwd=HOME + "\\bin",
+                                        timeout_ms=300000)
+        self.assertEqual(driver("find", 30000)[0], 0, "the agent's window did not appear")
+
+    def tearDown(self):
+        if driver("find", 0)[0] == 0:
+            driver("menu", 60000, "ddddddd" + "r")  # Close
+        self.agent.wait(60)
+        self.server.stop()
+
+    def test_each_notice_reaches_java_as_its_last_argument(self):
+        rec = self.bin / "javaw.rec"
+        self.assertEqual(len(wine.wait_records(rec, 1)), 1, "the start-up poll's notice did not arrive")
+        self.assertEqual(driver("tick", 1)[0], 0)   # the first tick polls: notice 2
+        wine.wait_records(rec, 2)
+        self.assertEqual(driver("tick", 3)[0], 0)   # the third tick after it: an update
+        wine.wait_records(rec, 3)
+        self.assertEqual(driver("tick", 3)[0], 0)   # and again: notice 3
+        records = wine.wait_records(rec, 4)
+        self.assertEqual(len(records), 4)
+
+        notices = [r for r in records if b"NoticeWindow" in r.cmdline]
+        self.assertEqual([r.argv[-1].decode("latin-1") for r in notices], [n[1] for n in NOTICES])
+        for r in notices:
+            self.assertIn(b'-Dkorvex.launcher.launcher="C:\\t\\agent road\\bin\\info.exe"', r.cmdline)
+            self.assertEqual(r.argv[-2], b"org.tessaron.tools.NoticeWindow")
+        [update] = [r for r in records if b"Updater" in r.cmdline]
+        self.assertTrue(update.cmdline.endswith(b"  org.tessaron.update.Updater"), update.cmdline)
+
+
+if __name__ == "__main__":
+    unittest.main()
