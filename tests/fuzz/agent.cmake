@@ -1,0 +1,1 @@
+add_fuzz_target(fuzz_agent_reply fuzz_agent_reply.cpp agent_core common)
