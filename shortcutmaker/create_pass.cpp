@@ -1,0 +1,198 @@
+#include "create_pass.h"
+
+#include <string.h>
+
+#include "list_checks.h"
+#include "paths.h"
+#include "platform.h"
+#include "services.h"
+#include "shortcut_list.h"
+
+namespace {
+
+struct Creation {
+    const MakerContext& ctx;
+    Buf menuFolder;
+    Buf desktopFolder;
+};
+
+// A special folder with a trailing '\'; says so when Windows names none.
+bool folderOf(int which, Buf& out)
+{
+    if (specialFolder(which, out)) {
+        addBackslash(out);
+        return true;
+    }
+    reportError(which == FOLDER_PROGRAMS ? "Impossible de trouver le dossier Programmes\n"
+                                         : "Impossible de trouver le dossier du Bureau\n");
+    return false;
+}
+
+// menuFolder, or the entry's subfolder below it, made when missing.
+// Returns 0 or makeDirectory's code.
+int entryFolder(const Creation& c, const ShortcutEntry& e, Buf& folder)
+{
+    folder.assign(c.menuFolder.c_str());
+    if (e.subfolder.empty())
+        return 0;
+    folder.append(e.subfolder).appendChar('\\');
+    return makeDirectory(folder.c_str());
+}
+
+// Each shortcut goes to the entry's folder, and on request to the desktop
+// and to binDir, under the same linkName.
+template <class Write>
+void writeCopies(const Creation& c, const ShortcutEntry& e, const Buf& folder, bool desktop,
+                 bool bin, Write write)
+{
+    const Buf* places[] = {&folder, desktop ? &c.desktopFolder : nullptr,
+                           bin ? &c.ctx.binDir : nullptr};
+    for (const Buf* place : places) {
+        if (!place)
+            continue;
+        Buf path(place->c_str());
+        path.append(e.linkName);
+        if (pathFits(path))
+            write(path.c_str());
+    }
+}
+
+const char* iconFileOf(const Creation& c, const ShortcutEntry& e)
+{
+    return e.iconIndex != -1 ? c.ctx.iconFile.c_str() : nullptr;
+}
+
+int programEntry(const Creation& c, const ShortcutEntry& e)
+{
+    bool isShell = strcmp(e.target.c_str(), "cmd.exe") == 0;
+    Buf target;
+    if (isShell)
+        target.assign("cmd.exe");
+    else
+        target.assign(c.ctx.binDir.c_str()).append(e.target);
+    if (!pathFits(target))
+        return 0;
+    Buf folder;
+    if (int code = entryFolder(c, e, folder))
+        return code;
+    if (!isShell && !canReadFile(target.c_str()))
+        return 0;  // a program that is not there gets no shortcut, silently
+    const char* iconFile = iconFileOf(c, e);
+    writeCopies(c, e, folder, !isShell && e.desktopCopy(), !isShell && e.binCopy(),
+                [&](const char* path) {
+                    createShortcut(target.c_str(), e.targetArgs.c_str(), nullptr, iconFile,
+                                   e.iconIndex, e.windowState(), c.ctx.binDir.c_str(), nullptr,
+                                   path);
+                });
+    return 0;
+}
+
+int urlEntry(const Creation& c, const ShortcutEntry& e)
+{
+    Buf folder;
+    if (int code = entryFolder(c, e, folder))
+        return code;
+    const char* iconFile = iconFileOf(c, e);
+    writeCopies(c, e, folder, e.desktopCopy(), e.binCopy(), [&](const char* path) {
+        createUrlShortcut(e.target.c_str(), iconFile, e.iconIndex, path);
+    });
+    return 0;
+}
+
+// A subfolder that would leave menuFolder is passed over before it is made.
+bool subfolderIsSafe(const ShortcutEntry& e)
+{
+    if (e.subfolder.empty() || isSafeSubfolder(e.subfolder.c_str()))
+        return true;
+    Buf text("Entr\xe9" "e ignor\xe9" "e (sous-dossier hors du dossier du menu) : ");
+    text.append(e.subfolder).appendChar('\n');
+    writeError(text.c_str());
+    return false;
+}
+
+bool loadLibrary()
+{
+    if (!loadShortcutLibrary()) {
+        writeError("Impossible de charger la DLL\n");
+        showError("Impossible de charger la DLL");
+        return false;
+    }
+    static const char* const names[] = {"CreateShortcut", "CreateUrlShortcut"};
+    for (const char* name : names) {
+        if (!findShortcutFunction(name)) {
+            Buf text("Erreur de chargement de la fonction ");
+            text.append(name);
+            writeError(Buf(text.c_str()).appendChar('\n').c_str());
+            showError(text.c_str());
+            releaseShortcutLibrary();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int createShortcuts(const MakerContext& ctx)
+{
+    // A name that is no folder name of its own could reach the base folder
+    // or beyond; it is refused before anything is made.
+    bool named = ctx.hasServerName && !ctx.serverName.empty();
+    if (named && !isFolderName(ctx.serverName.c_str())) {
+        Buf text("Nom de serveur invalide : <");
+        text.append(ctx.serverName).append(">\n");
+        reportError(text.c_str());
+        return 1;
+    }
+
+    Creation c{ctx, Buf(), Buf()};
+    Buf programs;
+    if (!folderOf(FOLDER_PROGRAMS, programs))
+        return 1;
+    menuBase(programs.c_str(), ctx.product.c_str(), c.menuFolder);
+    if (int code = makeDirectory(c.menuFolder.c_str()))
+        return code;
+    if (named) {
+        c.menuFolder.append(ctx.serverName).appendChar('\\');
+        if (int code = makeDirectory(c.menuFolder.c_str()))
+            return code;
+    }
+    if (!folderOf(FOLDER_DESKTOP, c.desktopFolder))
+        return 1;
+
+    Buf text;
+    int code;
+    FILE* file = openList(ctx.listFile.c_str(), text, &code);
+    if (!file) {
+        showError(text.c_str());
+        return code;
+    }
+    if (!loadLibrary())
+        return 1;
+
+    ListReader list(file);
+    Section section;
+    while (const char* line = list.next(section)) {
+        ShortcutEntry e;
+        bool program = section == SECTION_SHORTCUT;
+        if (!splitEntry(line, e) ||
+            !fieldsFit(e, line, program ? FIELDS_OF_PROGRAM : FIELDS_OF_URL) ||
+            !linkNameIsSafe(e) || !subfolderIsSafe(e))
+            continue;
+        code = program ? programEntry(c, e) : urlEntry(c, e);
+        if (code)
+            return code;
+    }
+
+    // Without a server name the shortcut would have no name to bear.
+    if (named) {
+        Buf path(c.menuFolder.c_str());
+        path.append(ctx.serverName).append(".lnk");
+        if (pathFits(path))
+            createShortcut("explorer.exe", ctx.homeDir.c_str(), nullptr, "Shell32.DLL", 3, 1,
+                           ctx.homeDir.c_str(), nullptr, path.c_str());
+    }
+    fclose(file);
+    releaseShortcutLibrary();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "list_checks.h"
+
+#include "paths.h"
+#include "platform.h"
+
+FILE* openList(const char* listFile, Buf& text, int* code)
+{
+    int error = 0;
+    const char* step = "stat";
+    FILE* file = nullptr;
+    if (!examineFile(listFile, &error)) {
+        *code = 1;
+    } else {
+        file = openTextFile(listFile, &error);
+        if (file)
+            return file;
+        step = "fopen";
+        *code = 2;
+    }
+    text.assign("Impossible de charger le fichier ").append(listFile).append(" (").append(step)
+        .append(")\n");
+    writeError(text.c_str());
+    if (error == SYSTEM_FILE_NOT_FOUND) {
+        Buf missing("Le fichier ");
+        missing.append(listFile).append(" n'existe pas\n");
+        writeError(missing.c_str());
+        text.append(missing);
+    }
+    return nullptr;
+}
+
+static void passOver(const char* why, const char* what)
+{
+    Buf text("Entr\xe9" "e ignor\xe9" "e (");
+    text.append(why).append(") : ").append(what).appendChar('\n');
+    writeError(text.c_str());
+}
+
+bool fieldsFit(const ShortcutEntry& e, const char* line, FieldsRead read)
+{
+    // In the order that lets each pass read a leading part.
+    const Buf* fields[] = {&e.linkName, &e.onDesktop, &e.target, &e.subfolder, &e.inBin,
+                           &e.iconText, &e.targetArgs, &e.showCommand};
+    for (int i = 0; i < read; ++i) {
+        if (fields[i]->size() > MAX_FIELD_CHARS) {
+            passOver("champ de plus de 255 caract\xe8res", line);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool linkNameIsSafe(const ShortcutEntry& entry)
+{
+    if (isSafeLinkName(entry.linkName.c_str()))
+        return true;
+    passOver("nom de raccourci hors de son dossier", entry.linkName.c_str());
+    return false;
+}
+
+bool pathFits(const Buf& path)
+{
+    if (fitsPath(path))
+        return true;
+    Buf text("Chemin de plus de 259 caract\xe8res ignor\xe9 : ");
+    text.append(path).appendChar('\n');
+    writeError(text.c_str());
+    return false;
+}

@@ -1,0 +1,28 @@
+// What both passes say about a list file that cannot be read, and about
+// entries and paths they pass over.
+#pragma once
+
+#include <stdio.h>
+
+#include "buf.h"
+#include "shortcut_list.h"
+
+// Examines and opens listFile. On failure fills text with
+// "Impossible de charger le fichier <listFile> (stat|fopen)\n", plus
+// "Le fichier <listFile> n'existe pas\n" when it does not exist, writes each
+// line to standard error, and sets *code to 1 (stat) or 2 (fopen).
+FILE* openList(const char* listFile, Buf& text, int* code);
+
+// The fields a pass reads of an entry: all eight of a program entry, fields
+// 1 to 5 and 7 of a URL entry, fields 2 and 4 in the removal pass.
+enum FieldsRead { FIELDS_OF_PROGRAM = 8, FIELDS_OF_URL = 6, FIELDS_OF_REMOVAL = 2 };
+
+// Whether the fields the pass reads fit MAX_FIELD_CHARS; says on standard
+// error which line is passed over when not.
+bool fieldsFit(const ShortcutEntry& entry, const char* line, FieldsRead read);
+
+// Whether linkName stays in its folder; says on standard error when not.
+bool linkNameIsSafe(const ShortcutEntry& entry);
+
+// Whether path fits MAX_PATH_CHARS; says on standard error when not.
+bool pathFits(const Buf& path);

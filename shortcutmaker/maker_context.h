@@ -1,0 +1,35 @@
+// Shortcut maker start-up: options, home and bin directories, server name.
+#pragma once
+
+#include "buf.h"
+
+struct MakerContext {
+    Buf homeDir;          // ends in '\'; valid only when hasHome
+    Buf binDir;           // ends in '\'; valid only when hasHome
+    bool hasHome = false;
+    Buf serverName;       // -n, else wrapper.ntservice.name=; may be empty
+    bool hasServerName = false;
+    Buf listFile{"shortcut.conf"};  // -c; relative to the current directory
+    Buf product;          // -p, else "korvex"
+    bool removeMode = false;  // -d
+    Buf iconFile;         // binDir + "KorvexShortcutMaker.exe"
+    bool optionError = false;
+};
+
+// Reads the options with the option string "h:n:c:p:d".
+void readMakerOptions(int argc, char* const* argv, MakerContext& ctx);
+
+// Takes binDir from the current directory and homeDir from its parent (by a
+// change to ".." and back); hasHome stays false when either cannot be read.
+void deriveDirectories(MakerContext& ctx);
+
+// The server name from "wrapper.ntservice.name=" in homeDir's
+// repository\conf\wrapper.conf; silent when the file or the key is missing.
+void lookUpServerName(MakerContext& ctx);
+
+// Start-up up to the dispatch. Returns -1 when a pass is to run, else the
+// exit code after the usage text (1 option error, 2 no home).
+int startMaker(int argc, char* const* argv, MakerContext& ctx);
+
+// The whole program: start-up, then the creation or the removal pass.
+int runMaker(int argc, char* const* argv);

@@ -1,0 +1,60 @@
+#include "paths.h"
+
+#include <string.h>
+
+void addBackslash(Buf& path)
+{
+    if (path.last() != '\\')
+        path.appendChar('\\');
+}
+
+bool isTessaron(const char* product) { return strcmp(product, "tessaron") == 0; }
+
+void menuBase(const char* programsFolder, const char* product, Buf& out)
+{
+    out.assign(programsFolder);
+    addBackslash(out);
+    if (!isTessaron(product))
+        out.append("Korvex\\");
+}
+
+// Windows drops trailing dots and spaces from a path's last part, and "."
+// and ".." step out: a part made of these alone does not name a folder.
+static bool isDotsAndSpaces(const char* part, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (part[i] != '.' && part[i] != ' ')
+            return false;
+    return true;
+}
+
+static bool isPart(const char* name, size_t n)
+{
+    if (n == 0 || isDotsAndSpaces(name, n))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (strchr("\\/:*?", name[i]))
+            return false;
+    return true;
+}
+
+bool isFolderName(const char* serverName) { return isPart(serverName, strlen(serverName)); }
+
+bool isSafeLinkName(const char* linkName) { return isPart(linkName, strlen(linkName)); }
+
+bool isSafeSubfolder(const char* subfolder)
+{
+    if (subfolder[0] == '\\' || subfolder[0] == '/')
+        return false;  // rooted, or a \\server share
+    const char* part = subfolder;
+    for (;;) {
+        size_t n = strcspn(part, "\\/");
+        // Empty parts (a doubled or trailing separator) name no folder and
+        // are harmless; any other part must be a plain name.
+        if (n > 0 && !isPart(part, n))
+            return false;
+        if (!part[n])
+            return true;
+        part += n + 1;
+    }
+}

@@ -1,0 +1,39 @@
+// Path composition of the shortcut maker and the checks that keep every
+// name of a list file inside the folder it is meant for.
+#pragma once
+
+#include <stddef.h>
+
+#include "buf.h"
+
+enum {
+    MAX_FIELD_CHARS = 255,  // one field of a list entry
+    MAX_PATH_CHARS = 259    // one composed path (MAX_PATH with its terminator)
+};
+
+// Appends '\' unless path already ends in one.
+void addBackslash(Buf& path);
+
+// Whether the exact, case-sensitive product word selects the tessaron layout.
+bool isTessaron(const char* product);
+
+// The product's base folder, with a trailing '\': the Programs folder itself
+// for tessaron, else Programs folder + "Korvex\".
+void menuBase(const char* programsFolder, const char* product, Buf& out);
+
+// A server name that names one folder of its own: not empty, not made of
+// dots and spaces alone (".", "..", "..." and " " all resolve to the folder
+// above), and free of '\', '/', ':', '*' and '?'.
+bool isFolderName(const char* serverName);
+
+// A shortcut file name that stays in the folder it is written to: one path
+// part as isFolderName has it.
+bool isSafeLinkName(const char* linkName);
+
+// A subfolder below the menu folder: not rooted, no drive or stream (':'),
+// and no part made of dots and spaces alone; parts are separated by '\' or
+// '/'.
+bool isSafeSubfolder(const char* subfolder);
+
+// Whether a composed path stays within MAX_PATH_CHARS.
+inline bool fitsPath(const Buf& path) { return path.size() <= MAX_PATH_CHARS; }

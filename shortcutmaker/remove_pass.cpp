@@ -1,0 +1,82 @@
+#include "remove_pass.h"
+
+#include <string.h>
+
+#include "list_checks.h"
+#include "paths.h"
+#include "platform.h"
+#include "shortcut_list.h"
+
+int removeTree(const char* path)
+{
+    Buf pattern(path);
+    pattern.append("\\*.*");
+    FoundEntry entry;
+    if (void* search = findFirst(pattern.c_str(), entry)) {
+        do {
+            const char* name = entry.name.c_str();
+            if (entry.isDirectory && (strcmp(name, ".") == 0 || strcmp(name, "..") == 0))
+                continue;
+            Buf inner(path);
+            inner.appendChar('\\').append(name);
+            if (!entry.isDirectory)
+                deleteFile(inner.c_str());
+            else if (entry.isLink)
+                removeDirectory(inner.c_str());  // the link itself, not what it points at
+            else
+                removeTree(inner.c_str());
+        } while (findNext(search, entry));
+        findClose(search);
+    }
+    return removeDirectory(path) ? 0 : 1;
+}
+
+static void removeDesktopCopies(FILE* file, const Buf& desktop)
+{
+    ListReader list(file);
+    Section section;
+    while (const char* line = list.next(section)) {
+        ShortcutEntry e;
+        if (!splitEntry(line, e, false) || !e.desktopCopy())
+            continue;
+        if (!fieldsFit(e, line, FIELDS_OF_REMOVAL) || !linkNameIsSafe(e))
+            continue;
+        Buf path(desktop.c_str());
+        path.append(e.linkName);
+        if (pathFits(path))
+            deleteFile(path.c_str());
+    }
+}
+
+int removeShortcuts(const MakerContext& ctx)
+{
+    // Without a name of its own the folder would be the Korvex base folder
+    // or the Programs folder, which hold other installations: nothing goes.
+    const char* name = ctx.serverName.c_str();
+    if (!ctx.hasServerName || !*name) {
+        writeError("Aucun nom de serveur : aucun dossier \xe0 supprimer\n");
+        return 1;
+    }
+    if (!isFolderName(name)) {
+        Buf text("Nom de serveur invalide : <");
+        text.append(name).append(">, rien n'est supprim\xe9\n");
+        writeError(text.c_str());
+        return 1;
+    }
+    Buf desktop, programs, folder;
+    if (!specialFolder(FOLDER_DESKTOP, desktop) || !specialFolder(FOLDER_PROGRAMS, programs)) {
+        writeError("Impossible de trouver les dossiers du Bureau et des Programmes\n");
+        return 1;
+    }
+    addBackslash(desktop);
+    menuBase(programs.c_str(), ctx.product.c_str(), folder);
+    folder.append(name);
+
+    Buf text;
+    int code;
+    if (FILE* file = openList(ctx.listFile.c_str(), text, &code)) {
+        removeDesktopCopies(file, desktop);
+        fclose(file);
+    }
+    return fitsPath(folder) ? removeTree(folder.c_str()) : 1;
+}

@@ -1,0 +1,202 @@
+// The shortcut maker's Windows layer: its entry point and the calls it makes.
+//
+// The program imports only KERNEL32 and msvcrt. SHELL32 is loaded when a
+// special folder is first asked for and USER32 only when there is a box to
+// show, so that a run that needs neither does not pay for them.
+//
+// The program starts at its own mainCRTStartup (linked with -nostartfiles):
+// msvcrt splits the command line as it does for every program, the
+// runtime's relocation and constructor steps run as usual, and the rest of
+// the static runtime's start-up code, which would be most of the
+// executable's code, stays out.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "maker_context.h"
+#include "platform.h"
+
+namespace {
+
+FARPROC procOf(const char* library, const char* name)
+{
+    HMODULE module = LoadLibraryA(library);
+    return module ? GetProcAddress(module, name) : nullptr;
+}
+
+template <class Fn>
+Fn as(FARPROC proc)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+}
+
+int lastError()
+{
+    DWORD code = GetLastError();
+    return code ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
+}
+
+typedef int(WINAPI* CreateShortcutFn)(const char*, const char*, const char*, const char*, int, int,
+                                      const char*, const char*, const char*);
+typedef int(WINAPI* CreateUrlShortcutFn)(const char*, const char*, int, const char*);
+
+HMODULE shortcutLibrary;
+CreateShortcutFn createShortcutFn;
+CreateUrlShortcutFn createUrlShortcutFn;
+
+void fillEntry(const WIN32_FIND_DATAA& data, FoundEntry& entry)
+{
+    entry.name.assign(data.cFileName);
+    entry.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
+void writeOutput(const char* text) { fputs(text, stdout); }
+
+void writeError(const char* text) { fputs(text, stderr); }
+
+void showErrorBox(const char* text)
+{
+    typedef int(WINAPI * MessageBoxFn)(HWND, LPCSTR, LPCSTR, UINT);
+    if (auto box = as<MessageBoxFn>(procOf("user32.dll", "MessageBoxA")))
+        box(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
+}
+
+bool currentDirectory(Buf& out)
+{
+    char dir[MAX_PATH];
+    DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
+    if (n == 0 || n >= MAX_PATH)
+        return false;
+    out.assign(dir, n);
+    return true;
+}
+
+bool changeDirectory(const char* path) { return SetCurrentDirectoryA(path) != 0; }
+
+bool specialFolder(int folder, Buf& out)
+{
+    typedef BOOL(WINAPI * FolderPathFn)(HWND, LPSTR, int, BOOL);
+    static FolderPathFn folderPath = as<FolderPathFn>(procOf("shell32.dll", "SHGetSpecialFolderPathA"));
+    char path[MAX_PATH];
+    if (!folderPath || !folderPath(nullptr, path, folder, FALSE))
+        return false;
+    out.assign(path);
+    return true;
+}
+
+int createDirectory(const char* path)
+{
+    return CreateDirectoryA(path, nullptr) ? 0 : lastError();
+}
+
+bool examineFile(const char* path, int* code)
+{
+    struct _stat status;
+    SetLastError(0);
+    if (_stat(path, &status) == 0)
+        return true;
+    *code = lastError();
+    return false;
+}
+
+FILE* openTextFile(const char* path, int* code)
+{
+    SetLastError(0);
+    FILE* file = fopen(path, "r");
+    if (!file)
+        *code = lastError();
+    return file;
+}
+
+bool canReadFile(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    if (!file)
+        return false;
+    fclose(file);
+    return true;
+}
+
+bool loadShortcutLibrary()
+{
+    shortcutLibrary = LoadLibraryA("CREATESHORTCUT.DLL");
+    return shortcutLibrary != nullptr;
+}
+
+bool findShortcutFunction(const char* name)
+{
+    FARPROC proc = GetProcAddress(shortcutLibrary, name);
+    if (strcmp(name, "CreateShortcut") == 0)
+        createShortcutFn = as<CreateShortcutFn>(proc);
+    else
+        createUrlShortcutFn = as<CreateUrlShortcutFn>(proc);
+    return proc != nullptr;
+}
+
+void releaseShortcutLibrary() { FreeLibrary(shortcutLibrary); }
+
+void createShortcut(const char* target, const char* arguments, const char* description,
+                    const char* iconFile, int iconIndex, int showCommand, const char* workingDir,
+                    const char* reserved, const char* linkPath)
+{
+    createShortcutFn(target, arguments, description, iconFile, iconIndex, showCommand, workingDir,
+                     reserved, linkPath);
+}
+
+void createUrlShortcut(const char* url, const char* iconFile, int iconIndex, const char* linkPath)
+{
+    createUrlShortcutFn(url, iconFile, iconIndex, linkPath);
+}
+
+bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+
+bool removeDirectory(const char* path) { return RemoveDirectoryA(path) != 0; }
+
+void* findFirst(const char* pattern, FoundEntry& entry)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern, &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return nullptr;
+    fillEntry(data, entry);
+    return search;
+}
+
+bool findNext(void* search, FoundEntry& entry)
+{
+    WIN32_FIND_DATAA data;
+    if (!FindNextFileA(static_cast<HANDLE>(search), &data))
+        return false;
+    fillEntry(data, entry);
+    return true;
+}
+
+void findClose(void* search) { FindClose(static_cast<HANDLE>(search)); }
+
+extern "C" int __getmainargs(int* argc, char*** argv, char*** env, int expandWildcards,
+                             int* startInfo);
+extern "C" void __set_app_type(int type);
+extern "C" void _pei386_runtime_relocator();
+extern "C" void __main();  // runs the static constructors
+
+int main(int argc, char** argv) { return runMaker(argc, argv); }
+
+extern "C" void mainCRTStartup()
+{
+    int argc = 0;
+    char** argv = nullptr;
+    char** env = nullptr;
+    int startInfo = 0;
+    __set_app_type(1);  // a console program
+    _pei386_runtime_relocator();  // fixes references to data of the imported DLLs
+    __main();
+    if (__getmainargs(&argc, &argv, &env, 0, &startInfo) < 0)
+        exit(255);
+    exit(main(argc, argv));
+}

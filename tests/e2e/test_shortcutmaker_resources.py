@@ -1,0 +1,88 @@
+"""The resources of KorvexShortcutMaker.exe, read from the built file: the
+thirteen icon groups at their ids and indexes, and the French version block."""
+import struct
+import unittest
+
+import wine
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
+FRENCH = 1036
+GROUP_IDS = [101, 107, 109, 111, 114, 120, 122, 131, 137, 138, 139, 141, 142]
+IMAGES = {i: ([(32, 32)] * 5 + [(16, 16)] if i in (1, 5, 6) else [(32, 32), (16, 16)])
+          for i in range(13)}
+
+
+def resources(data):
+    """{type: {id: {language: bytes}}} of a PE file."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
+    table = pe + 24 + optional
+    for i in range(sections):
+        name, _, rva, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        if name.rstrip(b"\0") == b".rsrc":
+            break
+    else:
+        return {}
+
+    def directory(offset):
+        named, ids = struct.unpack_from("<HH", data, raw + offset + 12)
+        for k in range(named + ids):
+            key, target = struct.unpack_from("<II", data, raw + offset + 16 + 8 * k)
+            yield key, target
+
+    def leaf(offset):
+        at, size = struct.unpack_from("<II", data, raw + offset)
+        return data[raw + at - rva:raw + at - rva + size]
+
+    out = {}
+    for kind, t in directory(0):
+        for rid, r in directory(t & 0x7FFFFFFF):
+            for lang, l in directory(r & 0x7FFFFFFF):
+                out.setdefault(kind, {}).setdefault(rid, {})[lang] = leaf(l)
+    return out
+
+
+class Resources(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.res = resources((wine.BIN / "KorvexShortcutMaker.exe").read_bytes())
+
+    def test_thirteen_french_icon_groups_in_index_order(self):
+        groups = self.res[RT_GROUP_ICON]
+        self.assertEqual(sorted(groups), GROUP_IDS)
+        for index, rid in enumerate(GROUP_IDS):
+            with self.subTest(index=index, id=rid):
+                self.assertEqual(list(groups[rid]), [FRENCH])
+                data = groups[rid][FRENCH]
+                count = struct.unpack_from("<H", data, 4)[0]
+                sizes, images = [], []
+                for k in range(count):
+                    w, h, _, _, _, _, _, image = struct.unpack_from("<BBBBHHIH", data, 6 + 14 * k)
+                    sizes.append((w, h))
+                    images.append(image)
+                self.assertEqual(sizes, IMAGES[index])
+                for image in images:
+                    self.assertIn(FRENCH, self.res[RT_ICON][image])
+
+    def test_version_block(self):
+        self.assertEqual(list(self.res[RT_VERSION]), [1])
+        block = self.res[RT_VERSION][1]
+        self.assertEqual(list(block), [FRENCH])
+        data = block[FRENCH]
+        fixed = data.index(struct.pack("<I", 0xFEEF04BD))
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", data, fixed + 8)
+        self.assertEqual((file_ms, file_ls), (0x20000, 0x2))
+        self.assertEqual((product_ms, product_ls), (0x30005, 0x1))
+        text = data.decode("utf-16-le", errors="replace")
+        for key, value in (("FileDescription", "KorvexShortcutMaker"),
+                           ("InternalName", "KorvexShortcutMaker"),
+                           ("OriginalFilename", "KorvexShortcutMaker.exe")):
+            with self.subTest(key=key):
+                start = text.index(key + "\0")
+                self.assertEqual(text[start + len(key):].strip("\0").split("\0")[0], value)
+        self.assertIn("040C04E4", text)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,289 @@
+// The creation pass against the recording stand-in of Windows.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "maker_test_util.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const std::string menu = std::string(kMenu) + "\\";
+const std::string desk = kDesk;
+const std::string bin = kBin;
+const std::string icon = kIcon;
+const std::string home = "C:\\Korvex\\";
+
+// An installation in C:\Korvex with server SRV and the given list.
+void install(const std::string& list, const std::string& server = "SRV")
+{
+    fake::reset();
+    fake::addFile(kConf, "wrapper.ntservice.name=" + server + "\n");
+    fake::addFile(bin + "prog.exe");
+    fake::addFile(bin + "tool.exe");
+    fake::addFile("shortcut.conf", list);
+}
+
+std::string link(const std::string& target, const std::string& args, const std::string& iconFile,
+                 int index, int show, const std::string& path)
+{
+    return "link " + target + "|" + args + "|" + iconFile + "|" + std::to_string(index) + "|" +
+           std::to_string(show) + "|" + bin + "|" + path;
+}
+
+std::string url(const std::string& target, const std::string& iconFile, int index,
+                const std::string& path)
+{
+    return "url " + target + "|" + iconFile + "|" + std::to_string(index) + "|" + path;
+}
+
+std::string homeLink(const std::string& folder, const std::string& name)
+{
+    return "link explorer.exe|" + home + "|Shell32.DLL|3|1|" + home + "|" + folder + name + ".lnk";
+}
+
+TEST(Creation, WorksThroughTheListInFileOrder)
+{
+    install("ignored|before|the header|1\n"
+            "[SHORTCUT]\n"
+            "prog.exe|Plain|\n"
+            "tool.exe|Tooled|Tools|1|1|-x \"a b\"|5|1\n"
+            "# prog.exe|Comment|\n"
+            "cmd.exe|Shell||1|1|/k dir|0|\n"
+            "CMD.EXE|Upper||1|1\n"
+            "missing.exe|Ghost|Ghosts|1|1\n"
+            "prog.exe|Dropped\n"
+            "[URL]\n"
+            "http://h/a|Site||1|1|ignored|3|1\n"
+            "http://h/b|Docs|Web|\n"
+            "[SHORTCUT]\n"
+            "tool.exe|Again||0|1||x|\n");
+    EXPECT_EQ(runWords({"m.exe"}), 0);
+    EXPECT_EQ(fake::calls,
+              (Calls{link(bin + "prog.exe", "", "<null>", -1, 7, menu + "Plain"),
+                     link(bin + "tool.exe", "-x \"a b\"", icon, 5, 1, menu + "Tools\\Tooled"),
+                     link(bin + "tool.exe", "-x \"a b\"", icon, 5, 1, desk + "Tooled"),
+                     link(bin + "tool.exe", "-x \"a b\"", icon, 5, 1, bin + "Tooled"),
+                     link("cmd.exe", "/k dir", icon, 0, 7, menu + "Shell"),
+                     url("http://h/a", icon, 3, menu + "Site"), url("http://h/a", icon, 3, desk + "Site"),
+                     url("http://h/a", icon, 3, bin + "Site"),
+                     url("http://h/b", "<null>", -1, menu + "Web\\Docs"),
+                     link(bin + "tool.exe", "", "<null>", -1, 7, menu + "Again"),
+                     link(bin + "tool.exe", "", "<null>", -1, 7, bin + "Again"),
+                     homeLink(menu, "SRV")}));
+    // The subfolder of a missing program stays.
+    for (const char* sub : {"Tools", "Ghosts", "Web"})
+        EXPECT_EQ(fake::dirs.count(menu + sub), 1u) << sub;
+    EXPECT_EQ(fake::err, "");
+    EXPECT_TRUE(fake::boxes.empty());
+    EXPECT_FALSE(fake::libraryLoaded) << "released at the end";
+}
+
+TEST(Creation, EmptyListMakesTheHomeFolderShortcutOnly)
+{
+    install("");
+    EXPECT_EQ(runWords({"m.exe", "-h", "C:\\Korvex"}), 0);
+    EXPECT_EQ(fake::calls, Calls{homeLink(menu, "SRV")});
+}
+
+struct LayoutCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* conf;    // wrapper.conf, null for none
+    const char* folder;  // menuFolder below the Programs folder
+    const char* homeName;  // null: no home-folder shortcut
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, PutsTheShortcutsInMenuFolder)
+{
+    const LayoutCase& c = GetParam();
+    install("[URL]\nu|L|\n");
+    fake::files.erase(kConf);
+    if (c.conf)
+        fake::addFile(kConf, c.conf);
+    std::vector<std::string> words(c.words);
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(&w[0]);
+    EXPECT_EQ(runMaker(static_cast<int>(argv.size()), argv.data()), 0);
+    std::string folder = fake::programs + "\\" + c.folder;
+    Calls expected{url("u", "<null>", -1, folder + "L")};
+    if (c.homeName)
+        expected.push_back(homeLink(folder, c.homeName));
+    EXPECT_EQ(fake::calls, expected);
+    EXPECT_EQ(fake::dirs.count(folder.substr(0, folder.size() - 1)), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Layout,
+    ::testing::Values(
+        LayoutCase{"Korvex", {"m.exe"}, "wrapper.ntservice.name=SRV\n", "Korvex\\SRV\\", "SRV"},
+        LayoutCase{"Tessaron", {"m.exe", "-p", "tessaron", "-n", "TESSARON"}, nullptr,
+                   "TESSARON\\", "TESSARON"},
+        LayoutCase{"KorvexNamedTessaron", {"m.exe", "-n", "TESSARON"}, nullptr,
+                   "Korvex\\TESSARON\\", "TESSARON"},
+        LayoutCase{"NoNameKeepsTheBase", {"m.exe"}, nullptr, "Korvex\\", nullptr},
+        LayoutCase{"EmptyNameKeepsTheBase", {"m.exe"}, "wrapper.ntservice.name=\n", "Korvex\\",
+                   nullptr},
+        LayoutCase{"TessaronWithoutName", {"m.exe", "-ptessaron"}, nullptr, "", nullptr}),
+    ByName());
+
+TEST(Creation, RefusesAServerNameThatIsNoFolderName)
+{
+    for (const char* name : {".", "..", "a\\b", "a/b", "C:x", " . "}) {
+        install("[URL]\nu|L|\n", name);
+        EXPECT_EQ(runWords({"m.exe"}), 1) << name;
+        std::string text = std::string("Nom de serveur invalide : <") + name + ">\n";
+        EXPECT_EQ(fake::err, text);
+        EXPECT_EQ(fake::boxes, Calls{text.substr(0, text.size() - 1)});
+        EXPECT_TRUE(fake::calls.empty());
+        EXPECT_EQ(fake::dirs.count(fake::programs + "\\Korvex"), 0u) << "nothing is created";
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> setUp;
+    int code;
+    std::string err;
+    std::vector<std::string> boxes;
+    std::vector<std::string> calls;
+    bool menuMade = true;  // menuFolder is made before the list is looked at
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+const std::string list = "[SHORTCUT]\nprog.exe|A|\nprog.exe|B|Sub|\nprog.exe|C|\n";
+const std::string stat = "Impossible de charger le fichier shortcut.conf (stat)\n";
+const std::string fopen_ = "Impossible de charger le fichier shortcut.conf (fopen)\n";
+const std::string missing = "Le fichier shortcut.conf n'existe pas\n";
+const std::string longSub(255, 's');
+
+TEST_P(Failure, ReportsAndEndsThePass)
+{
+    const FailureCase& c = GetParam();
+    install(list);
+    c.setUp();
+    EXPECT_EQ(runWords({"m.exe"}), c.code);
+    EXPECT_EQ(fake::err, c.err);
+    EXPECT_EQ(fake::boxes, c.boxes);
+    EXPECT_EQ(fake::calls, c.calls);
+    EXPECT_EQ(fake::dirs.count(kMenu), c.menuMade ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Failure,
+    ::testing::Values(
+        FailureCase{"ListMissing", [] { fake::files.erase("shortcut.conf"); }, 1, stat + missing,
+                    {stat + missing}, {}},
+        FailureCase{"ListNotExamined", [] { fake::statFailures["shortcut.conf"] = 5; }, 1, stat,
+                    {stat}, {}},
+        FailureCase{"ListNotOpened", [] { fake::openFailures["shortcut.conf"] = 32; }, 2, fopen_,
+                    {fopen_}, {}},
+        FailureCase{"ListGoneBeforeOpen", [] { fake::openFailures["shortcut.conf"] = 2; }, 2,
+                    fopen_ + missing, {fopen_ + missing}, {}},
+        FailureCase{"NoLibrary", [] { fake::library = fake::MISSING; }, 1,
+                    "Impossible de charger la DLL\n", {"Impossible de charger la DLL"}, {}},
+        FailureCase{"NoCreateShortcut", [] { fake::library = fake::NO_SHORTCUT; }, 1,
+                    "Erreur de chargement de la fonction CreateShortcut\n",
+                    {"Erreur de chargement de la fonction CreateShortcut"}, {}},
+        FailureCase{"NoCreateUrlShortcut", [] { fake::library = fake::NO_URL; }, 1,
+                    "Erreur de chargement de la fonction CreateUrlShortcut\n",
+                    {"Erreur de chargement de la fonction CreateUrlShortcut"}, {}},
+        FailureCase{"BaseFolder", [] { fake::dirFailures[fake::programs + "\\Korvex"] = 5; }, 5,
+                    "Cannot create directory <C:\\Users\\u\\Start Menu\\Programs\\Korvex\\> (ERRCODE 5). Exiting.\n",
+                    {"Cannot create directory <C:\\Users\\u\\Start Menu\\Programs\\Korvex\\> (ERRCODE 5). Exiting.\n"},
+                    {}, false},
+        FailureCase{"SubfolderMidList", [] { fake::dirFailures[menu + "Sub"] = 82; }, 82,
+                    "Cannot create directory <" + menu + "Sub\\> (ERRCODE 82). Exiting.\n",
+                    {"Cannot create directory <" + menu + "Sub\\> (ERRCODE 82). Exiting.\n"},
+                    {link(bin + "prog.exe", "", "<null>", -1, 7, menu + "A")}},
+        FailureCase{"SubfolderPathTooLong",
+                    [] { fake::files["shortcut.conf"] = "[URL]\nu|L|" + longSub + "|\n"; }, 206,
+                    "Cannot create directory <" + menu + longSub + "\\> (ERRCODE 206). Exiting.\n",
+                    {"Cannot create directory <" + menu + longSub + "\\> (ERRCODE 206). Exiting.\n"},
+                    {}},
+        FailureCase{"NoProgramsFolder", [] { fake::programs = ""; }, 1,
+                    "Impossible de trouver le dossier Programmes\n",
+                    {"Impossible de trouver le dossier Programmes"}, {}, false}),
+    ByName());
+
+TEST(Creation, ReleasesTheLibraryWhenAFunctionIsMissing)
+{
+    install(list);
+    fake::library = fake::NO_URL;
+    runWords({"m.exe"});
+    EXPECT_FALSE(fake::libraryLoaded);
+}
+
+// Names that would leave their folder, and fields and paths over the limits,
+// are passed over with a line on standard error; the pass goes on.
+struct SkipCase {
+    const char* name;
+    std::string line;
+    std::string err;  // start of the standard-error text, "" for none
+    bool written;     // whether the entry's shortcut is written
+};
+
+class Skip : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(Skip, PassesOverTheEntry)
+{
+    const SkipCase& c = GetParam();
+    install("[SHORTCUT]\n" + c.line + "\nprog.exe|Next|\n");
+    EXPECT_EQ(runWords({"m.exe"}), 0);
+    EXPECT_EQ(fake::err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(fake::err.empty(), c.err.empty()) << fake::err;
+    ASSERT_EQ(fake::calls.size(), c.written ? 3u : 2u);
+    EXPECT_EQ(fake::calls[c.written ? 1 : 0], link(bin + "prog.exe", "", "<null>", -1, 7, menu + "Next"));
+    EXPECT_EQ(fake::tree(fake::programs + "\\Out").size() + fake::tree("C:\\Out").size(), 0u);
+}
+
+const std::string ignored = "Entr\xe9" "e ignor\xe9" "e (";
+const std::string tooLong = "Chemin de plus de 259 caract\xe8res ignor\xe9 : ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Skip,
+    ::testing::Values(
+        SkipCase{"LinkNameUp", "prog.exe|..\\Out|", ignored + "nom de raccourci", false},
+        SkipCase{"LinkNameWithSlash", "prog.exe|a/Out|", ignored + "nom de raccourci", false},
+        SkipCase{"LinkNameDrive", "prog.exe|C:\\Out|", ignored + "nom de raccourci", false},
+        SkipCase{"LinkNameDots", "prog.exe|...|", ignored + "nom de raccourci", false},
+        SkipCase{"SubfolderUp", "prog.exe|x|..\\..\\Out|", ignored + "sous-dossier", false},
+        SkipCase{"SubfolderRooted", "prog.exe|x|\\Out|", ignored + "sous-dossier", false},
+        SkipCase{"SubfolderDrive", "prog.exe|x|C:\\Out|", ignored + "sous-dossier", false},
+        SkipCase{"Field255", "prog.exe|x|||||" + std::string(255, 'a') + "|", "", true},
+        SkipCase{"Field256", "prog.exe|x|||||" + std::string(256, 'a') + "|",
+                 ignored + "champ de plus de 255 caract\xe8res) : prog.exe|x|", false},
+        SkipCase{"Path259", "prog.exe|" + std::string(259 - menu.size(), 'n') + "|", "", true},
+        SkipCase{"Path260", "prog.exe|" + std::string(260 - menu.size(), 'n') + "|",
+                 tooLong + menu + "nnn", false}),
+    ByName());
+
+TEST(Creation, TooLongDesktopCopyAloneIsPassedOver)
+{
+    // 230 characters fit the desktop folder and binDir, not menuFolder.
+    std::string name(230, 'n');
+    install("[URL]\nu|" + name + "||1|1\n");
+    EXPECT_EQ(runWords({"m.exe"}), 0);
+    EXPECT_EQ(fake::calls, (Calls{url("u", "<null>", -1, desk + name), url("u", "<null>", -1, bin + name),
+                                  homeLink(menu, "SRV")}));
+    EXPECT_EQ(fake::err, tooLong + menu + name + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Creation, UnusedFieldsOfAUrlEntryHaveNoLimit)
+{
+    install("[URL]\nu|L||0|0|" + std::string(300, 'a') + "|3|" + std::string(300, 'b') + "\n");
+    EXPECT_EQ(runWords({"m.exe"}), 0);
+    EXPECT_EQ(fake::calls, (Calls{url("u", icon, 3, menu + "L"), homeLink(menu, "SRV")}));
+    EXPECT_EQ(fake::err, "");
+}
+
+}  // namespace

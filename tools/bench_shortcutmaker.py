@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Size and speed of the shortcut maker, as rows of the benchmark table.
+
+Sizes: KorvexShortcutMaker.exe and CREATESHORTCUT.DLL against 64 KiB.
+Speed: the median time of the maker on a 1,000-entry list against
+linksaver (tests/tools/shortcutmaker), which makes 1,000 bare IShellLink
+saves, measured in the same run and the same Wine session.
+
+The programs are taken from $KX_BIN_DIR and $KX_TESTBIN_DIR (else build/bin
+and build/testbin). The Wine prefix is $KX_WINE_DIR, else build/wine-bench;
+a session already running there is used as it is, else one is started and
+stopped again.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+os.environ.setdefault("KX_WINE_DIR", str(ROOT / "build" / "wine-bench"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import wine  # noqa: E402
+
+ENTRIES = 1000
+ROUNDS = 5
+SIZE_GOAL = 64 * 1024
+
+
+def row(figure, value, baseline, ratio, goal):
+    print("| %s | %s | %s | %.2f | %s |" % (figure, value, baseline, ratio, goal))
+
+
+def timed(args):
+    start = time.monotonic()
+    code = subprocess.run(["wine"] + args, env=wine.env(), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    elapsed = time.monotonic() - start
+    if code != 0:
+        raise RuntimeError("%s ended with %d" % (args[0], code))
+    return elapsed
+
+
+def speed():
+    win, unix = wine.scratch("bench-maker")
+    bin_dir = unix / "bin"
+    bin_dir.mkdir()
+    wine.copy_program("KorvexShortcutMaker.exe", bin_dir)
+    wine.copy_program("CREATESHORTCUT.DLL", bin_dir)
+    (bin_dir / "prog.exe").write_bytes(b"MZ")
+    entries = "".join("prog.exe|Bench%04d|\n" % i for i in range(ENTRIES))
+    (bin_dir / "shortcut.conf").write_text("[SHORTCUT]\n" + entries)
+    server = "BENCH-MAKER"
+    menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "Korvex"
+    # The saver writes into the Start menu too, so that both save their
+    # links to the same kind of place.
+    links = menu / "BENCH-SAVER"
+
+    maker = [win + "\\bin\\KorvexShortcutMaker.exe", "-h", win, "-n", server, "-c",
+             win + "\\bin\\shortcut.conf"]
+    saver = [wine.win_path(wine.TESTBIN / "linksaver.exe"), str(ENTRIES), wine.win_path(links),
+             win + "\\bin\\prog.exe"]
+    def run_maker():
+        shutil.rmtree(menu / server, ignore_errors=True)
+        maker_times.append(timed(maker))
+
+    def run_saver():
+        shutil.rmtree(links, ignore_errors=True)
+        links.mkdir(parents=True)
+        saver_times.append(timed(saver))
+
+    maker_times, saver_times = [], []
+    # Interleaved, each going first in turn, so that both see the same machine.
+    for i in range(ROUNDS):
+        for run in ((run_maker, run_saver) if i % 2 == 0 else (run_saver, run_maker)):
+            run()
+    shutil.rmtree(menu / server, ignore_errors=True)
+    shutil.rmtree(links, ignore_errors=True)
+    shutil.rmtree(unix, ignore_errors=True)
+    return statistics.median(maker_times), statistics.median(saver_times)
+
+
+def main():
+    for name in ("KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL"):
+        size = (wine.BIN / name).stat().st_size
+        row(name + " size", "%.1f KiB" % (size / 1024), "64 KiB", size / SIZE_GOAL, "<= 1.00")
+
+    running = wine.DISPLAY_FILE.exists()
+    if not running:
+        wine.start()
+    try:
+        maker, saver = speed()
+    finally:
+        if not running:
+            wine.stop()
+    row("maker on a %d-entry list" % ENTRIES, "%.2f s" % maker,
+        "%.2f s (%d bare IShellLink saves)" % (saver, ENTRIES), maker / saver, "<= 1.20")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
