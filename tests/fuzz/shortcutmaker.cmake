@@ -1,0 +1,1 @@
+add_fuzz_target(fuzz_shortcut_list fuzz_shortcut_list.cpp shortcutmaker_core)
