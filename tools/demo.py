@@ -1,78 +1,245 @@
 #!/usr/bin/env python3
-"""make demo: a sample installation under Wine, and a launcher copy of it at work.
+"""make demo: a Tessaron installation at work under Wine, step by step.
 
-Sets up C:\\Korvex in a Wine prefix of the demo's own (build/demo/wine) from
-sample/, with the launcher copied as bin\\tessaron.exe and bin\\info.exe and a
-stand-in of ours in place of the Java runtime's javaw, then starts info.exe
-with a notice and shows the command line that "Java" received.
+In a Wine prefix of the demo's own (build/demo/wine, with Xvfb), it installs
+the dist tree in C:\\Program Files\\Tessaron, makes the shortcuts, starts a
+stand-in Tessaron server on 127.0.0.1 and the tray agent, and follows one
+notice from the server's poll reply through bin\\info.exe (a launcher copy)
+to the Java command line; then an update request starting bin\\vellup.exe.
+It closes the agent, removes the shortcuts and says where to look. Stand-ins
+of ours take the places of Java (javaw.exe, java.exe, which record their
+command lines) and of the server.
+
+  demo.py [--kill-server-at STEP]   (ends the server before STEP, to show a failure)
 """
+import argparse
 import os
 import shutil
+import subprocess
 import sys
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-os.environ.setdefault("KX_WINE_DIR", str(ROOT / "build" / "demo" / "wine"))
+BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
+DEMO = BUILD / "demo"
+os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
+os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
+os.environ["KX_WINE_DIR"] = os.environ.get("KX_DEMO_WINE_DIR", str(DEMO / "wine"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "tools"))
+import dist  # noqa: E402
 import wine  # noqa: E402
+from agentlib import driver  # noqa: E402
+from makerlib import read_link, read_url  # noqa: E402
+from standin_server import RUNNING, StandinServer, reply  # noqa: E402
+
+HOME = "C:\\Program Files\\Tessaron"
+NOTICE = 'Tessaron 3.5.1 is ready: read "What\'s new" in C:\\Program Files\\Tessaron\\'
+CLOSE = "ddddddd" + "r"  # the last entry of the menu
 
 
-def step(text):
-    print("==> " + text, flush=True)
+class StepFailed(Exception):
+    pass
 
 
-def fail(text):
-    print("FAILED: " + text, flush=True)
-    sys.exit(1)
+class Demo:
+    def __init__(self, kill_server_at):
+        self.kill_server_at = kill_server_at
+        self.number = 0
+        self.server = None
+        self.agent = None
 
+    def step(self, name, text):
+        self.number += 1
+        if name == self.kill_server_at and self.server:
+            print("    (the stand-in server is ended now, as asked)")
+            self.server.stop()
+        print("\n%d. %s" % (self.number, text), flush=True)
 
-def quote(text):
-    """One command-line argument that the C run-time reads back as text."""
-    out, slashes = '"', 0
-    for c in text:
-        if c == "\\":
-            slashes += 1
-            continue
-        out += "\\" * (slashes * 2 + 1 if c == '"' else slashes) + c
-        slashes = 0
-    return out + "\\" * (slashes * 2) + '"'
+    @staticmethod
+    def say(text):
+        print("   " + text, flush=True)
+
+    @staticmethod
+    def check(condition, failure):
+        if not condition:
+            raise StepFailed(failure)
+
+    # ---- the steps ----------------------------------------------------------
+
+    def install(self):
+        self.step("install", "Install the dist tree in %s" % HOME)
+        self.home = wine.unix_path(HOME)
+        shutil.rmtree(self.home, ignore_errors=True)
+        tree = dist.build(DEMO / "dist")
+        shutil.copytree(tree, self.home)
+        self.bin = self.home / "bin"
+        for name in ("javaw.exe", "java.exe"):
+            wine.copy_program("recorder.exe", self.bin, name, wine.TESTBIN)
+        for path in sorted(self.bin.iterdir()):
+            self.say("bin\\" + path.name)
+        self.say("(javaw.exe and java.exe are our recorders standing in for the Java runtime)")
+
+    def shortcuts(self):
+        self.step("shortcuts", "Make the shortcuts: KorvexShortcutMaker.exe -p tessaron, in bin")
+        self.started = time.time()
+        run = wine.run_program('"%s\\bin\\KorvexShortcutMaker.exe" -p tessaron' % HOME, cwd=HOME + "\\bin")
+        self.check(run.exit_code == 0 and not run.boxes,
+                   "the shortcut maker ended with %s %r" % (run.exit_code, run.boxes))
+        self.menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "TESSARON"
+        self.desktop = wine.user_folder("Desktop")
+        self.check(self.menu.is_dir(), "no Start-menu folder %s" % self.menu)
+        self.desktop_copies = [p for p in self.desktop.iterdir() if p.stat().st_mtime >= self.started - 1]
+        for folder, label in ((self.menu, "Programs\\TESSARON"), (self.desktop, "Desktop")):
+            for path in sorted(p for p in folder.rglob("*") if p.is_file()):
+                if folder == self.desktop and path not in self.desktop_copies:
+                    continue
+                name = label + "\\" + "\\".join(path.relative_to(folder).parts)
+                if path.suffix == ".url":
+                    self.say("%-48s -> %s" % (name, read_url(path)["URL"]))
+                elif path.suffix == ".lnk":
+                    link = read_link(path)
+                    target = link.local_path or "?"
+                    args = link.get("arguments")
+                    self.say("%-48s -> %s%s" % (name, target, " " + args if args else ""))
+
+    def serve(self):
+        self.step("server", "Start a stand-in Tessaron server on 127.0.0.1")
+        self.server = StandinServer()
+        self.server.script("status", RUNNING)
+        self.server.script("startup", reply("OK", "", "", "", "", "", ""))
+        self.server.script("info", reply("OK", "", "", "", "", "", NOTICE), reply("OK", "", "", "UPDATE", "", "", ""))
+        self.say("at %s: running, filtering active; the first info poll carries a notice, "
+                 "the next one an update request" % self.server.base_url)
+
+    def start_agent(self, language=None):
+        env = {"LC_ALL": language, "LANG": language} if language else None
+        base = wine.env
+        if env:
+            wine.env = lambda: dict(base(), **env)
+        try:
+            self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" *%s' % (HOME, self.server.base_url),
+                                            cwd=HOME + "\\bin", timeout_ms=600000)
+        finally:
+            wine.env = base
+        self.check(driver("find", 30000)[0] == 0, "the agent's window did not appear")
+
+    def agent_start(self):
+        self.step("agent", "Start the tray agent: TessaronAgent.exe *%s" % self.server.base_url)
+        self.server.clear()
+        self.start_agent()
+        kinds = self.server.wait_requests(2, timeout=20)
+        self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
+        self.say("the agent asked for the status, then sent its start-up poll")
+
+    def screenshots(self):
+        self.step("screenshots", "Open the agent's menu and take a screenshot of it, in English and in French")
+        DEMO.mkdir(parents=True, exist_ok=True)
+        for language, name in ((None, "agent-menu-en.png"), ("fr_FR.UTF-8", "agent-menu-fr.png")):
+            if language:
+                self.close_agent(quiet=True)
+                self.start_agent(language)
+            shot = DEMO / name
+            self.check(self.shoot_menu(shot), "the menu did not open for %s" % name)
+            self.say(str(shot))
+
+    def shoot_menu(self, shot):
+        """Opens the menu, takes the screen while it is open, then closes it with Escape."""
+        out = wine.WINE_DIR / "menu-driver.txt"
+        with open(out, "wb") as o:
+            proc = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "menu", "30000", "wwwe"],
+                                    env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while b"opened" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
+            time.sleep(0.05)
+        time.sleep(1.0)
+        taken = subprocess.run(["import", "-display", wine.env()["DISPLAY"], "-window", "root", str(shot)],
+                               stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
+        return proc.wait(60) == 0 and taken
+
+    def notice(self):
+        self.step("notice", "The first timer tick: the agent polls, the server answers with a notice")
+        rec = self.bin / "javaw.rec"
+        rec.unlink(missing_ok=True)
+        self.server.clear()
+        self.check(driver("tick", 1)[0] == 0, "the agent did not take the tick")
+        kinds = self.server.wait_requests(1, timeout=40)
+        self.check(kinds == ["info"], "the server saw %r instead of the info poll" % kinds)
+        records = wine.wait_records(rec, 1, timeout=20)
+        self.check(records, "info.exe did not start Java")
+        java = records[0]
+        self.say("poll reply field 7: " + NOTICE)
+        self.say("Java received: " + java.cmdline.decode("latin-1"))
+        self.say("its last argument: " + java.argv[-1].decode("latin-1"))
+        self.check(b"org.tessaron.tools.NoticeWindow" in java.cmdline, "Java was not started with info's main class")
+        self.check(java.argv[-1].decode("latin-1") == NOTICE, "the notice did not arrive unchanged")
+        self.say("the notice arrived unchanged, as the last argument of info's Java program")
+
+    def update(self):
+        self.step("update", "Three ticks later: the next poll asks for an update")
+        rec = self.bin / "java.rec"
+        rec.unlink(missing_ok=True)
+        self.server.clear()
+        self.check(driver("tick", 3)[0] == 0, "the agent did not take the ticks")
+        kinds = self.server.wait_requests(1, timeout=40)
+        self.check(kinds == ["info"], "the server saw %r instead of one info poll" % kinds)
+        records = wine.wait_records(rec, 1, timeout=20)
+        self.check(records, "vellup.exe did not start Java")
+        self.say("Java received: " + records[0].cmdline.decode("latin-1"))
+        self.check(b"org.tessaron.update.Updater" in records[0].cmdline, "Java was not started with vellup's main class")
+
+    def close_agent(self, quiet=False):
+        if not quiet:
+            self.step("close", "Close the agent from its menu")
+        self.check(driver("menu", 60000, CLOSE)[0] == 0, "the menu did not open")
+        self.check(driver("gone", 20000)[0] == 0, "the agent did not end")
+        self.agent.wait(60)
+        self.agent = None
+        if not quiet:
+            self.say("the icon is gone and the agent has ended")
+
+    def remove(self):
+        self.step("remove", "Remove the shortcuts: KorvexShortcutMaker.exe -p tessaron -d")
+        run = wine.run_program('"%s\\bin\\KorvexShortcutMaker.exe" -p tessaron -d' % HOME, cwd=HOME + "\\bin")
+        self.check(run.exit_code == 0, "the removal ended with %s" % run.exit_code)
+        self.check(not self.menu.exists(), "the Start-menu folder is still there")
+        left = [p.name for p in self.desktop_copies if p.exists()]
+        self.check(not left, "desktop copies are left: %r" % left)
+        self.say("Programs\\TESSARON and the desktop copies are gone; bin keeps its copies")
+
+    def run(self):
+        print("Tessaron on Wine, in the demo's own prefix %s" % wine.PREFIX, flush=True)
+        wine.start()
+        try:
+            for step in (self.install, self.shortcuts, self.serve, self.agent_start, self.screenshots,
+                         self.notice, self.update, self.close_agent, self.remove):
+                step()
+        except StepFailed as failure:
+            print("\nFAILED at step %d: %s" % (self.number, failure), flush=True)
+            return 1
+        finally:
+            if self.agent:
+                if driver("find", 0)[0] == 0:
+                    driver("menu", 20000, CLOSE)
+                self.agent.wait(60)
+            if self.server:
+                self.server.stop()
+            wine.stop()
+        print("\nAll steps done. Where to look:")
+        print("   the installation:   %s" % self.home)
+        print("   Java command lines: %s and %s" % (self.bin / "javaw.rec", self.bin / "java.rec"))
+        print("   menu screenshots:   %s, %s" % (DEMO / "agent-menu-en.png", DEMO / "agent-menu-fr.png"))
+        print("   the dist tree:      %s" % (DEMO / "dist"))
+        return 0
 
 
 def main():
-    step("starting a Wine session of the demo's own in " + str(wine.WINE_DIR))
-    wine.start()
-    try:
-        home = wine.unix_path("C:\\Korvex")
-        shutil.rmtree(home, ignore_errors=True)
-        shutil.copytree(ROOT / "sample", home)
-        (home / "bin").mkdir(exist_ok=True)
-        for name in ("tessaron.exe", "info.exe"):
-            wine.copy_program("launcher.exe", home / "bin", name)
-        wine.copy_program("recorder.exe", home / "bin", "javaw.exe", wine.TESTBIN)
-        step("installed C:\\Korvex: bin\\tessaron.exe and bin\\info.exe are copies of the launcher;"
-             " bin\\javaw.exe stands in for Java and records its command line")
-
-        notice = 'Tessaron 3.5.1 is available: see "Updates" in C:\\Korvex\\'
-        command = "C:\\Korvex\\bin\\info.exe " + quote(notice)
-        step("starting " + command)
-        run = wine.run_program(command)
-        if run.exit_code != 0 or run.boxes:
-            fail("info.exe ended with %s and boxes %r" % (run.exit_code, run.boxes))
-        records = wine.wait_records(home / "bin" / "javaw.rec")
-        if not records:
-            fail("javaw was not started")
-        rec = records[0]
-        step("javaw received this command line:")
-        print("    " + rec.cmdline.decode("latin-1"))
-        step("and, split by the C run-time, these words:")
-        for i, arg in enumerate(rec.argv):
-            print("    argv[%d] %s" % (i, arg.decode("latin-1")))
-        if rec.argv[-1].decode("latin-1") != notice:
-            fail("the notice did not arrive as the last argument")
-        step("the notice arrived whole as the Java program's last argument")
-        print("Files to look at: %s (the installation), %s" % (home, home / "bin" / "javaw.rec"))
-    finally:
-        wine.stop()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kill-server-at", choices=("agent", "notice", "update"),
+                        help="end the stand-in server just before this step")
+    args = parser.parse_args()
+    sys.exit(Demo(args.kill_server_at).run())
 
 
 if __name__ == "__main__":
