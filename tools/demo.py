@@ -151,11 +151,18 @@ class Demo:
             proc = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "menu", "30000", "wwwe"],
                                     env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
-        while b"opened" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
+        while b"\n" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.05)
+        words = out.read_bytes().split()
+        if len(words) < 7 or words[0] != b"opened":
+            proc.wait(60)
+            return False
+        left, top, right, bottom = (int(w) for w in words[3:7])
         time.sleep(1.0)
-        taken = subprocess.run(["import", "-display", wine.env()["DISPLAY"], "-window", "root", str(shot)],
-                               stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
+        # The menu with a margin around it.
+        box = "%dx%d+%d+%d" % (right - left + 40, bottom - top + 40, max(left - 20, 0), max(top - 20, 0))
+        taken = subprocess.run(["import", "-display", wine.env()["DISPLAY"], "-window", "root", "-crop", box,
+                                "+repage", str(shot)], stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
         return proc.wait(60) == 0 and taken
 
     def notice(self):

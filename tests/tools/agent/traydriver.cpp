@@ -4,7 +4,8 @@
 //   traydriver gone TIMEOUT_MS        waits until the agent's window has gone
 //   traydriver tick N                 sends N timer ticks, each handled before the next
 //   traydriver click LPARAM           posts the icon's callback with a mouse message
-//   traydriver menu TIMEOUT_MS KEYS   right click, waits for the pop-up menu, then
+//   traydriver menu TIMEOUT_MS KEYS   right click, waits for the pop-up menu (prints
+//                                     "opened <ms> at <left> <top> <right> <bottom>"), then
 //                                     keys: d down, u up, r return, e escape, w wait 1 s
 //   traydriver forget                 removes the agent's icon behind its back
 //   traydriver taskbar                tells the agent that the taskbar was rebuilt
@@ -113,8 +114,12 @@ int menu(HWND w, DWORD timeoutMs, const char* keys)
             return 1;
         Sleep(20);
     }
+    RECT place;
+    GetWindowRect(popup, &place);
     Buf line("opened ");
-    line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
+    line.appendInt(static_cast<long>(GetTickCount() - start)).append(" at ").appendInt(place.left).appendChar(' ')
+        .appendInt(place.top).appendChar(' ').appendInt(place.right).appendChar(' ').appendInt(place.bottom)
+        .appendChar('\n');
     out(line);
     Sleep(100);
     for (const char* k = keys; *k; ++k) {

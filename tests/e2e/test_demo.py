@@ -1,0 +1,40 @@
+"""make demo, run as a newcomer would: every step printed and exit code 0;
+and with the stand-in server ended on the way, the failed step named and a
+non-zero exit code. The demo runs in a Wine session of its own."""
+import os
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+import wine
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+PROGRAMS = ["launcher.exe", "KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL", "TessaronAgent.exe"]
+
+
+@unittest.skipUnless(all((wine.BIN / p).exists() for p in PROGRAMS), "not every program is built")
+class Demo(unittest.TestCase):
+    def demo(self, *args):
+        env = dict(os.environ, BUILD_DIR=str(wine.BIN.parent),
+                   KX_DEMO_WINE_DIR=str(wine.WINE_DIR.parent / "wine-demo-test"))
+        env.pop("KX_WINE_DIR")
+        return subprocess.run([sys.executable, str(ROOT / "tools" / "demo.py")] + list(args), env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=900)
+
+    def test_every_step_then_a_server_that_dies(self):
+        run = self.demo()
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        for n in range(1, 10):
+            self.assertIn("\n%d. " % n, run.stdout)
+        self.assertIn("All steps done.", run.stdout)
+        self.assertTrue((wine.BIN.parent / "demo" / "agent-menu-fr.png").exists())
+
+        run = self.demo("--kill-server-at", "notice")
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertIn("FAILED at step 6: the server saw [] instead of the info poll", run.stdout)
+        self.assertNotIn("All steps done.", run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
