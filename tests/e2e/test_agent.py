@@ -159,6 +159,8 @@ class Polls(AgentTest):
             ("garbage instead of HTTP", ss.raw(b"\x00\xff garbage \r\n\r\n*UPDATE*")),
             ("a garbage body", body(bytes(b for b in range(256) if b != 0x2A) * 8)),
             ("a server error page", body("*" * 10, 500)),
+            ("a reply cut mid-body", ss.raw(b"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n1*2*3*UPD")),
+            ("a 10 MB reply", body(b"1*2*3*" + b"x" * (10 << 20))),
             ("a slow answer", ss.delay(2, ss.QUIET_POLL)),
         ]
         self.server.script("info", *[action for _, action in cases], reply("1", "2", "3", "UPDATE"))
