@@ -27,16 +27,21 @@ char* Buf::data()
 
 void Buf::reserve(size_t n) { grow(size_ + n + 1); }
 
-Buf& Buf::append(const char* s) { return s ? append(s, strlen(s)) : *this; }
-
-Buf& Buf::append(const char* s, size_t n)
+// The text may be a part of this very buffer, which growing moves.
+Buf& Buf::appendGrowing(const char* s, size_t n)
 {
+    bool inside = data_ && s >= data_ && s < data_ + capacity_;
+    size_t offset = inside ? static_cast<size_t>(s - data_) : 0;
     grow(size_ + n + 1);
+    if (inside)
+        s = data_ + offset;
     memmove(data_ + size_, s, n);
     size_ += n;
     data_[size_] = '\0';
     return *this;
 }
+
+Buf& Buf::append(const char* s) { return s ? append(s, strlen(s)) : *this; }
 
 Buf& Buf::appendInt(long v)
 {

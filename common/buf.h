@@ -7,6 +7,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 
 class Buf {
 public:
@@ -24,7 +25,15 @@ public:
     char last() const { return size_ ? data_[size_ - 1] : '\0'; }
 
     Buf& append(const char* s);
-    Buf& append(const char* s, size_t n);
+    Buf& append(const char* s, size_t n)
+    {
+        if (size_ + n >= capacity_)
+            return appendGrowing(s, n);
+        memmove(data_ + size_, s, n);
+        size_ += n;
+        data_[size_] = '\0';
+        return *this;
+    }
     Buf& append(const Buf& b) { return append(b.c_str(), b.size()); }
     Buf& appendChar(char c) { return append(&c, 1); }
     Buf& appendInt(long v);
@@ -38,6 +47,7 @@ public:
 
 private:
     void grow(size_t needed);
+    Buf& appendGrowing(const char* s, size_t n);
 
     char* data_ = nullptr;
     size_t size_ = 0;
