@@ -172,8 +172,8 @@ int createShortcuts(const MakerContext& ctx)
 
     ListReader list(file);
     Section section;
+    ShortcutEntry e;
     while (const char* line = list.next(section)) {
-        ShortcutEntry e;
         bool program = section == SECTION_SHORTCUT;
         if (!splitEntry(line, e) ||
             !fieldsFit(e, line, program ? FIELDS_OF_PROGRAM : FIELDS_OF_URL) ||

@@ -35,8 +35,8 @@ static void removeDesktopCopies(FILE* file, const Buf& desktop)
 {
     ListReader list(file);
     Section section;
+    ShortcutEntry e;
     while (const char* line = list.next(section)) {
-        ShortcutEntry e;
         if (!splitEntry(line, e, false) || !e.desktopCopy())
             continue;
         if (!fieldsFit(e, line, FIELDS_OF_REMOVAL) || !linkNameIsSafe(e))

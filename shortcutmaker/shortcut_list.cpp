@@ -3,6 +3,14 @@
 #include <limits.h>
 #include <string.h>
 
+void ShortcutEntry::clear()
+{
+    Buf* fields[] = {&target, &linkName, &subfolder, &onDesktop, &inBin, &targetArgs, &iconText, &showCommand};
+    for (Buf* field : fields)
+        field->clear();
+    iconIndex = -1;
+}
+
 bool ShortcutEntry::desktopCopy() const { return strcmp(onDesktop.c_str(), "1") == 0; }
 bool ShortcutEntry::binCopy() const { return strcmp(inBin.c_str(), "1") == 0; }
 int ShortcutEntry::windowState() const { return strcmp(showCommand.c_str(), "1") == 0 ? 1 : 7; }
@@ -26,6 +34,7 @@ static int iconIndexOf(const char* text)
 
 bool splitEntry(const char* line, ShortcutEntry& entry, bool requireTarget)
 {
+    entry.clear();
     const char* start = line;
     const char* end = line + strlen(line);
     // The field from start to the next '|': taken only when a '|' follows,
@@ -73,9 +82,9 @@ bool readLine(FILE* file, char (&line)[1024])
 const char* ListReader::next(Section& section)
 {
     while (readLine(file_, line_)) {
-        if (strncmp(line_, "[SHORTCUT]", 10) == 0)
+        if (line_[0] == '[' && strncmp(line_, "[SHORTCUT]", 10) == 0)
             section_ = SECTION_SHORTCUT;
-        else if (strncmp(line_, "[URL]", 5) == 0)
+        else if (line_[0] == '[' && strncmp(line_, "[URL]", 5) == 0)
             section_ = SECTION_URL;
         else if (line_[0] != '#' && section_ != SECTION_NONE) {
             section = section_;

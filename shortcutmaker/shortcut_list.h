@@ -18,12 +18,15 @@ struct ShortcutEntry {
     Buf showCommand;   // 8: "1" gives a normal window
     int iconIndex = -1;
 
+    // Back to the defaults, keeping the fields' room for the next line.
+    void clear();
     bool desktopCopy() const;
     bool binCopy() const;
     int windowState() const;  // 1 (normal) or 7 (minimised, not activated)
 };
 
-// Splits line into entry. Returns false when the line is dropped: field 1
+// Splits line into entry, which starts from the defaults, so that one entry
+// can serve every line. Returns false when the line is dropped: field 1
 // (only when requireTarget) or field 2 is empty or not followed by a '|'.
 bool splitEntry(const char* line, ShortcutEntry& entry, bool requireTarget = true);
 
