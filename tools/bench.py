@@ -76,21 +76,36 @@ def write_conf(path, megabytes):
         f.write(b"korvex.tessaron.mainclass=M\n")
 
 
-def scan_speed():
+def write_list(path, megabytes):
+    """A shortcut list of realistic entry lines, about megabytes in size."""
+    block = b"".join(b"[SHORTCUT]\n# program entries\ntool%d.exe|Tool %d.lnk|Tools|1|0|-x %d|5|1\n"
+                     b"[URL]\nhttp://localhost:8080/page%d.jsp|Page %d.url||0|1||6\n" % (i, i, i, i, i)
+                     for i in range(200))
+    with open(path, "wb") as f:
+        for _ in range(megabytes * 1024 * 1024 // len(block)):
+            f.write(block)
+
+
+def read_speed(kind, label, write):
+    """A reader's speed against plain fgets on 5 MB and 50 MB, and its growth."""
     tool = BUILD / "native-release" / "tests" / "bench" / "scan_bench"
     with tempfile.TemporaryDirectory() as tmp:
-        small, large = Path(tmp) / "5mb.conf", Path(tmp) / "50mb.conf"
-        write_conf(small, 5)
-        write_conf(large, 50)
-        out = subprocess.run([str(tool), str(small), str(large)], check=True, capture_output=True,
+        small, large = Path(tmp) / "5mb", Path(tmp) / "50mb"
+        write(small, 5)
+        write(large, 50)
+        out = subprocess.run([str(tool), kind, str(small), str(large)], check=True, capture_output=True,
                              text=True).stdout.split("\n")
-    (s_scan, s_plain), (l_scan, l_plain) = [map(float, line.split()[1:]) for line in out[:2]]
-    for label, scan, plain in (("5 MB", s_scan, s_plain), ("50 MB", l_scan, l_plain)):
-        row("configuration scan, %s (native)" % label, "%.1f MB/s" % (5 * (10 if label == "50 MB" else 1) / scan),
-            "%.1f MB/s (fgets)" % (5 * (10 if label == "50 MB" else 1) / plain), "%.2f" % (plain / scan),
-            "≥ 0.50")
-    row("configuration scan, 10× the input", "%.3f s" % l_scan, "%.3f s (5 MB)" % s_scan,
-        "%.2f" % (l_scan / s_scan), "≤ 11")
+    (s_read, s_plain), (l_read, l_plain) = [map(float, line.split()[1:]) for line in out[:2]]
+    for size, took, plain in ((5, s_read, s_plain), (50, l_read, l_plain)):
+        row("%s, %d MB (native)" % (label, size), "%.0f MB/s" % (size / took),
+            "%.0f MB/s (fgets)" % (size / plain), "%.2f" % (plain / took), "≥ 0.50")
+    row("%s, 10× the input" % label, "%.4f s" % l_read, "%.4f s (5 MB; fgets: %.1f×)" % (s_read, l_plain / s_plain),
+        "%.2f" % (l_read / s_read), "≤ 11")
+
+
+def scan_speed():
+    read_speed("config", "configuration scan", write_conf)
+    read_speed("list", "shortcut-list parse", write_list)
 
 
 def main():

@@ -1,5 +1,6 @@
-// scan_bench FILE...: the configuration scan against plain fgets over the
-// same file, median of several runs. Prints "<file> <scan seconds> <fgets seconds>".
+// scan_bench config|list FILE...: the configuration scan, or the shortcut
+// list's reading and entry split, against plain fgets over the same file,
+// median of several runs. Prints "<file> <seconds> <fgets seconds>".
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include "config_scan.h"
 #include "platform.h"
+#include "shortcut_list.h"
 
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
@@ -36,6 +38,24 @@ static double scanOnce(const char* path)
     return t;
 }
 
+static double listOnce(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    ListReader reader(file);
+    Section section;
+    long entries = 0;
+    ShortcutEntry entry;
+    double start = now();
+    while (const char* line = reader.next(section)) {
+        entries += splitEntry(line, entry);
+    }
+    double t = now() - start;
+    fclose(file);
+    if (entries == 0)
+        fputs("", stderr);
+    return t;
+}
+
 static double fgetsOnce(const char* path)
 {
     FILE* file = fopen(path, "r");
@@ -59,11 +79,14 @@ static double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    if (argc < 2)
+        return 2;
+    double (*measured)(const char*) = strcmp(argv[1], "list") == 0 ? listOnce : scanOnce;
+    for (int i = 2; i < argc; ++i) {
         std::vector<double> scan, plain;
         for (int run = 0; run < 7; ++run) {
             plain.push_back(fgetsOnce(argv[i]));
-            scan.push_back(scanOnce(argv[i]));
+            scan.push_back(measured(argv[i]));
         }
         printf("%s %.6f %.6f\n", argv[i], median(scan), median(plain));
     }
