@@ -18,7 +18,6 @@ void startCommand(const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FILE* devnull = fopen("/dev/null", "w");
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!file)
         return 0;
@@ -29,25 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ctx.program.assign("tessaron");
     ctx.programDir.assign("C:\\Program Files\\Korvex\\bin\\");
     ctx.forceConsole = size & 2;
+    // Traced in memory: every trace line is flushed, and to a file that
+    // would be a system call each.
+    char* traced = nullptr;
+    size_t tracedSize = 0;
     TraceLog trace;
     trace.traceEnabled = true;
-    trace.log = devnull;
+    trace.log = open_memstream(&traced, &tracedSize);
 
     LaunchSettings settings;
     scanConfig(file, ctx, settings, trace);
     fclose(file);
 
-    // Compose, capturing the traced len.
-    char* traced = nullptr;
-    size_t tracedSize = 0;
-    trace.log = open_memstream(&traced, &tracedSize);
+    // Compose, finding the traced len after what the scan traced.
+    size_t composedFrom = tracedSize;
     Buf cmd;
     int code = composeCommand(in, ctx, settings, trace, cmd);
     trace.close();  // a failure report has closed it already
     if (code == 0) {
-        if (strncmp(traced, "len:<", 5) != 0)
+        const char* lenLine = traced + composedFrom;
+        if (strncmp(lenLine, "len:<", 5) != 0)
             abort();
-        size_t len = strtoul(traced + 5, nullptr, 10);
+        size_t len = strtoul(lenLine + 5, nullptr, 10);
         if (len < cmd.size() + 1 || len > cmd.size() + 4)
             abort();
     } else if (code != 3 || settings.mainClass.set) {
