@@ -7,12 +7,15 @@ ticks driven by the test against the stand-in server) against the same
 after 10; its private bytes gained per poll against those that the bare
 WinINet exchange of one poll gains per request in a loop of our own (Wine
 8's WinINet keeps about 100 bytes of every request); then its handles after
-200 updater starts against after 10.
+200 updater starts against after 10; and the CPU time it uses in 60 s of
+idling (its first timer tick and poll included), read from Linux's own
+accounting of the Wine process.
 Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's table.
 """
 import os
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -104,6 +107,32 @@ def polls():
         server.stop()
 
 
+def cpu_seconds(pid):
+    """User and system time of a Linux process, in seconds."""
+    fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def idle_cpu():
+    server = ss.StandinServer()
+    inst = agentlib.Installation("bench-agent-idle")
+    try:
+        inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
+        found = subprocess.run(["pgrep", "-f", "bench-agent-idle.bin.TessaronAgent.exe"], capture_output=True,
+                               text=True).stdout.split()
+        if len(found) != 1:
+            raise RuntimeError("cannot tell the agent's Linux process: %r" % found)
+        pid = int(found[0])
+        time.sleep(2)
+        before = cpu_seconds(pid)
+        time.sleep(60)
+        used = cpu_seconds(pid) - before
+        row("agent CPU time while idle for 60 s", "%.0f ms" % (used * 1000), "0 ms", "-", "≤ 20 ms (noise)")
+    finally:
+        inst.end()
+        server.stop()
+
+
 def main():
     size = (wine.BIN / "TessaronAgent.exe").stat().st_size
     row("TessaronAgent.exe size", "%d B" % size, "%d KiB" % GOAL_KIB, "%.2f" % (size / (GOAL_KIB * 1024)),
@@ -111,6 +140,7 @@ def main():
     wine.start()
     try:
         polls()
+        idle_cpu()
     finally:
         wine.stop()
 
