@@ -84,7 +84,9 @@ int main(int argc, char** argv)
     double (*measured)(const char*) = strcmp(argv[1], "list") == 0 ? listOnce : scanOnce;
     for (int i = 2; i < argc; ++i) {
         std::vector<double> scan, plain;
-        for (int run = 0; run < 7; ++run) {
+        fgetsOnce(argv[i]);  // the file into the page cache, the code into the caches
+        measured(argv[i]);
+        for (int run = 0; run < 11; ++run) {
             plain.push_back(fgetsOnce(argv[i]));
             scan.push_back(measured(argv[i]));
         }
