@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "wbuf.h"
+#include "buf.h"
 
 struct Form1 {
     WBuf installDir;     // the platform's home directory, ends in '\'

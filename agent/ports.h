@@ -4,7 +4,7 @@
 #pragma once
 
 #include "menu.h"
-#include "wbuf.h"
+#include "buf.h"
 
 struct AgentPorts {
     // One HTTP GET: the whole body, or "DELAYED" when there is none.

@@ -4,7 +4,7 @@
 
 #include <stddef.h>
 
-#include "wbuf.h"
+#include "buf.h"
 
 class Reply {
 public:

@@ -1,55 +1,139 @@
-// Buf: a growable, always NUL-terminated byte string.
+// Buf and WBuf: growable, always NUL-terminated strings of bytes and of wide
+// characters.
 //
 // The Windows programs are copied into every installation, so they keep
 // clear of std::string and its exception machinery. Every append goes through
-// grow(), so no text, however long the command line or path behind it, can
-// overrun its buffer.
+// a check of the room left and grows when needed, so no text, however long
+// the command line, path or reply behind it, can overrun its buffer. A text
+// taken from the buffer itself may be appended or assigned.
 #pragma once
 
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
-class Buf {
+template <class C>
+class BasicBuf {
 public:
-    Buf() = default;
-    explicit Buf(const char* s) { append(s); }
-    ~Buf();
-    Buf(const Buf&) = delete;
-    Buf& operator=(const Buf&) = delete;
+    BasicBuf() = default;
+    explicit BasicBuf(const C* s) { append(s); }
+    ~BasicBuf() { free(data_); }
+    BasicBuf(const BasicBuf&) = delete;
+    BasicBuf& operator=(const BasicBuf&) = delete;
 
-    const char* c_str() const { return data_ ? data_ : ""; }
+    const C* c_str() const { return data_ ? data_ : kEmpty; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    C last() const { return size_ ? data_[size_ - 1] : C(); }
+    C operator[](size_t i) const { return data_[i]; }
+    bool equals(const C* s) const { return length(s) == size_ && memcmp(c_str(), s, size_ * sizeof(C)) == 0; }
     // Writable text, for changes in place that keep the length.
-    char* data();
-    char last() const { return size_ ? data_[size_ - 1] : '\0'; }
-
-    Buf& append(const char* s);
-    Buf& append(const char* s, size_t n)
+    C* data()
     {
-        if (size_ + n >= capacity_)
-            return appendGrowing(s, n);
-        memmove(data_ + size_, s, n);
-        size_ += n;
-        data_[size_] = '\0';
-        return *this;
+        grow(size_ + 1);
+        return data_;
     }
-    Buf& append(const Buf& b) { return append(b.c_str(), b.size()); }
-    Buf& appendChar(char c) { return append(&c, 1); }
-    Buf& appendInt(long v);
-    Buf& assign(const char* s) { clear(); return append(s); }
-    Buf& assign(const char* s, size_t n) { clear(); return append(s, n); }
+
+    BasicBuf& append(const C* s) { return s ? append(s, length(s)) : *this; }
+    BasicBuf& append(const C* s, size_t n);
+    BasicBuf& append(const BasicBuf& b) { return append(b.c_str(), b.size()); }
+    BasicBuf& appendChar(C c) { return append(&c, 1); }
+    BasicBuf& appendInt(long v);
+
+    BasicBuf& assign(const C* s)
+    {
+        if (!s) {
+            clear();
+            return *this;
+        }
+        return assign(s, length(s));
+    }
+    BasicBuf& assign(const C* s, size_t n);
+    BasicBuf& assign(const BasicBuf& b) { return assign(b.c_str(), b.size()); }
 
     void clear() { truncate(0); }
-    void truncate(size_t n);
-    // Makes room for n more bytes at once, so that later appends do not move the text.
-    void reserve(size_t n);
+    void truncate(size_t n)
+    {
+        if (n < size_) {
+            size_ = n;
+            data_[n] = C();
+        }
+    }
+    // Makes room for n more characters at once, so that later appends do not move the text.
+    void reserve(size_t n) { grow(size_ + n + 1); }
 
 private:
-    void grow(size_t needed);
-    Buf& appendGrowing(const char* s, size_t n);
+    static constexpr C kEmpty[1] = {};
+    static size_t length(const char* s) { return strlen(s); }
+    static size_t length(const wchar_t* s) { return wcslen(s); }
 
-    char* data_ = nullptr;
+    bool holds(const C* s) const { return data_ && s >= data_ && s < data_ + capacity_; }
+    void grow(size_t needed);
+
+    C* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+using Buf = BasicBuf<char>;
+using WBuf = BasicBuf<wchar_t>;
+
+template <class C>
+void BasicBuf<C>::grow(size_t needed)
+{
+    if (needed <= capacity_)
+        return;
+    size_t capacity = capacity_ ? capacity_ : 64;
+    while (capacity < needed)
+        capacity *= 2;
+    C* data = static_cast<C*>(realloc(data_, capacity * sizeof(C)));
+    if (!data)
+        abort();  // nothing sensible is left to do without memory
+    data_ = data;
+    capacity_ = capacity;
+}
+
+template <class C>
+BasicBuf<C>& BasicBuf<C>::append(const C* s, size_t n)
+{
+    if (size_ + n >= capacity_) {
+        bool inside = holds(s);
+        size_t offset = inside ? static_cast<size_t>(s - data_) : 0;
+        grow(size_ + n + 1);
+        if (inside)
+            s = data_ + offset;
+    }
+    memmove(data_ + size_, s, n * sizeof(C));
+    size_ += n;
+    data_[size_] = C();
+    return *this;
+}
+
+template <class C>
+BasicBuf<C>& BasicBuf<C>::assign(const C* s, size_t n)
+{
+    if (holds(s)) {  // a part of this very text: it stays where it is until moved
+        memmove(data_, s, n * sizeof(C));
+        size_ = n;
+        data_[n] = C();
+        return *this;
+    }
+    clear();
+    return append(s, n);
+}
+
+template <class C>
+BasicBuf<C>& BasicBuf<C>::appendInt(long v)
+{
+    C digits[24];
+    C* p = digits + 24;
+    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<C>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0)
+        *--p = static_cast<C>('-');
+    return append(p, static_cast<size_t>(digits + 24 - p));
+}
