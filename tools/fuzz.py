@@ -5,7 +5,7 @@
 
 Each target starts from its seed corpus in tests/fuzz/corpus/<target>/ (real
 cases) and keeps what it finds in build/fuzz/corpus/<target>/, with W
-parallel workers sharing that corpus (default: a quarter of the cores).
+parallel workers sharing that corpus (default: half the cores).
 Prints one row per target with its executions; exits non-zero on any finding.
 """
 import argparse
@@ -23,7 +23,7 @@ FUZZ_BUILD = Path(os.environ.get("KX_FUZZ_DIR", ROOT / "build" / "fuzz")).resolv
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=int, default=300)
-    parser.add_argument("--workers", type=int, default=max(1, (os.cpu_count() or 1) // 4))
+    parser.add_argument("--workers", type=int, default=max(1, (os.cpu_count() or 1) // 2))
     args = parser.parse_args()
     targets = sorted(p for p in (FUZZ_BUILD / "tests" / "fuzz").glob("fuzz_*") if os.access(p, os.X_OK)
                      and p.is_file())
@@ -44,13 +44,16 @@ def main():
         logs.mkdir(parents=True)
         command = [str(target), "-max_total_time=%d" % args.seconds, "-print_final_stats=1", "-max_len=65536",
                    "-artifact_prefix=%s/" % artifacts, str(work), str(seeds)]
-        if args.workers > 1:  # each worker writes fuzz-<n>.log in logs
-            command[1:1] = ["-jobs=%d" % args.workers, "-workers=%d" % args.workers]
-        with open(logs / "fuzz.log", "wb") as out:
-            proc = subprocess.run(command, cwd=logs, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+        # Independent workers that share one corpus folder and pick up each other's finds.
+        procs = []
+        for n in range(args.workers):
+            with open(logs / ("worker-%d.log" % n), "wb") as out:
+                procs.append(subprocess.Popen(command + ["-seed=%d" % (n + 1)], cwd=logs,
+                                              stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT))
+        codes = [p.wait() for p in procs]
         text = "".join(p.read_text(errors="replace") for p in sorted(logs.glob("*.log")))
         runs = sum(int(n) for n in re.findall(r"stat::number_of_executed_units:\s*(\d+)", text))
-        found = proc.returncode != 0 or "ERROR: " in text
+        found = any(codes) or "ERROR: " in text
         result = "FINDING (see %s)" % logs if found else "no finding"
         failed |= found
         print("| %s | %d | %d | %d | %d | %s |" % (name, args.seconds, args.workers, runs,
