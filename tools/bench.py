@@ -13,25 +13,10 @@ import tempfile
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
-os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
-os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
-os.environ.setdefault("KX_WINE_DIR", str(BUILD / "bench" / "wine"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-import wine  # noqa: E402
+from benchlib import BUILD, ROOT, row, size_row
+import wine  # noqa: E402  (benchlib puts the test harness on the path)
 
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
-
-
-def row(figure, value, baseline, ratio, goal):
-    print("| %s | %s | %s | %s | %s |" % (figure, value, baseline, ratio, goal), flush=True)
-
-
-def size_row(name, goal_kib):
-    size = (wine.BIN / name).stat().st_size
-    row(name + " size", "%d B" % size, "%d KiB" % goal_kib, "%.2f" % (size / (goal_kib * 1024)),
-        "≤ 1.00")
 
 
 def launcher_start_time():
@@ -111,7 +96,7 @@ def scan_speed():
 def main():
     print("| figure | value | baseline | ratio | goal |")
     print("|---|---|---|---|---|", flush=True)
-    size_row("launcher.exe", 48)
+    size_row(wine.BIN / "launcher.exe", 48)
     scan_speed()
     wine.start()
     try:

@@ -14,25 +14,15 @@ Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's table.
 """
 import os
 import subprocess
-import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
-os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
-os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
-os.environ.setdefault("KX_WINE_DIR", str(BUILD / "bench" / "wine"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-import agentlib  # noqa: E402
+from benchlib import row, size_row
+import agentlib  # noqa: E402  (benchlib puts the test harness on the path)
 import standin_server as ss  # noqa: E402
 import wine  # noqa: E402
 
 GOAL_KIB = 64
-
-
-def row(figure, value, baseline, ratio, goal):
-    print("| %s | %s | %s | %s | %s |" % (figure, value, baseline, ratio, goal), flush=True)
 
 
 def ticks_for(polls):
@@ -134,9 +124,7 @@ def idle_cpu():
 
 
 def main():
-    size = (wine.BIN / "TessaronAgent.exe").stat().st_size
-    row("TessaronAgent.exe size", "%d B" % size, "%d KiB" % GOAL_KIB, "%.2f" % (size / (GOAL_KIB * 1024)),
-        "≤ 1.00")
+    size_row(wine.BIN / "TessaronAgent.exe", GOAL_KIB)
     wine.start()
     try:
         polls()

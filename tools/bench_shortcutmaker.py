@@ -7,30 +7,21 @@ linksaver (tests/tools/shortcutmaker), which makes 1,000 bare IShellLink
 saves, measured in the same run and the same Wine session.
 
 The programs are taken from $KX_BIN_DIR and $KX_TESTBIN_DIR (else build/bin
-and build/testbin). The Wine prefix is $KX_WINE_DIR, else build/wine-bench;
-a session already running there is used as it is, else one is started and
-stopped again.
+and build/testbin). The Wine prefix is $KX_WINE_DIR, else the bench's own
+(benchlib); a session already running there is used as it is, else one is
+started and stopped again.
 """
-import os
 import shutil
 import statistics
 import subprocess
 import sys
 import time
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-os.environ.setdefault("KX_WINE_DIR", str(ROOT / "build" / "wine-bench"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-import wine  # noqa: E402
+from benchlib import row, size_row
+import wine  # noqa: E402  (benchlib puts the test harness on the path)
 
 ENTRIES = 1000
 ROUNDS = 5
-SIZE_GOAL = 64 * 1024
-
-
-def row(figure, value, baseline, ratio, goal):
-    print("| %s | %s | %s | %.2f | %s |" % (figure, value, baseline, ratio, goal))
 
 
 def timed(args):
@@ -84,8 +75,7 @@ def speed():
 
 def main():
     for name in ("KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL"):
-        size = (wine.BIN / name).stat().st_size
-        row(name + " size", "%.1f KiB" % (size / 1024), "64 KiB", size / SIZE_GOAL, "<= 1.00")
+        size_row(wine.BIN / name, 64)
 
     running = wine.DISPLAY_FILE.exists()
     if not running:
@@ -96,7 +86,7 @@ def main():
         if not running:
             wine.stop()
     row("maker on a %d-entry list" % ENTRIES, "%.2f s" % maker,
-        "%.2f s (%d bare IShellLink saves)" % (saver, ENTRIES), maker / saver, "<= 1.20")
+        "%.2f s (%d bare IShellLink saves)" % (saver, ENTRIES), maker / saver, "≤ 1.20")
     return 0
 
 
