@@ -78,5 +78,19 @@ class LauncherResources(unittest.TestCase):
             self.assertIn(line, rc)
 
 
+@unittest.skipUnless("agent" in PROGRAMS and (ROOT / "agent").is_dir(), "agent not built")
+class AgentResources(unittest.TestCase):
+    def test_icon_and_french_version_block(self):
+        rc = resources("TessaronAgent.exe")
+        self.assertEqual(sorted(icon_group(rc, 1)), [(16, 8), (32, 32)])
+        version = rc.split("VERSIONINFO", 1)[1]
+        for line in ("FILEVERSION 2, 0, 0, 10", "PRODUCTVERSION 2, 0, 0, 10", 'BLOCK "040C04B0"',
+                     'VALUE "FileVersion", "2.00.0010"', 'VALUE "ProductVersion", "2.00.0010"',
+                     'VALUE "InternalName", "TessaronAgent"', 'VALUE "OriginalFilename", "TessaronAgent.exe"',
+                     'VALUE "ProductName", "Tessaron 2.0"', 'VALUE "FileDescription", "Tessaron 2.0 - Agent"',
+                     'VALUE "Translation", 0x40c, 1200'):
+            self.assertIn(line, version)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -6,8 +6,6 @@ the server its own free port. The pop-up menu is driven by keys: with no
 entry selected, n Down presses select the n-th command entry (separators are
 skipped, disabled entries visited).
 """
-import re
-import subprocess
 import time
 import unittest
 
@@ -281,20 +279,6 @@ class Resources(unittest.TestCase):
         for language in (1036, 2057):
             self.assertEqual(sorted(n for l, n in table if l == language), numbers)
         self.assertEqual(table[1036, 112], table[2057, 112])
-
-    def test_icon_group_and_french_version_block(self):
-        rc = subprocess.run(["i686-w64-mingw32-windres", "-i", str(wine.BIN / "TessaronAgent.exe"), "-O", "rc"],
-                            check=True, capture_output=True, text=True, encoding="latin-1").stdout
-        group = rc.split("\n1 14 /* RT_GROUP_ICON */", 1)[1].split("END", 1)[0]
-        images = [(int(w, 8), int(bits)) for w, bits in re.findall(r'"\\(\d+)\\\d+\\\d+\\\d+", 1, (\d+),', group)]
-        self.assertEqual(sorted(images), [(16, 8), (32, 32)])
-        version = rc.split("VERSIONINFO", 1)[1]
-        for line in ("FILEVERSION 2, 0, 0, 10", "PRODUCTVERSION 2, 0, 0, 10", 'BLOCK "040C04B0"',
-                     'VALUE "FileVersion", "2.00.0010"', 'VALUE "ProductVersion", "2.00.0010"',
-                     'VALUE "InternalName", "TessaronAgent"', 'VALUE "OriginalFilename", "TessaronAgent.exe"',
-                     'VALUE "ProductName", "Tessaron 2.0"', 'VALUE "FileDescription", "Tessaron 2.0 - Agent"',
-                     'VALUE "Translation", 0x40c, 1200'):
-            self.assertIn(line, version)
 
 
 if __name__ == "__main__":
