@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "lines.h"
 #include "platform.h"
 #include "report.h"
 
@@ -181,14 +182,9 @@ void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
         trace.value(label.name, key.c_str());
     }
 
-    // Lines longer than 1023 characters arrive in pieces, each a line of its own.
     char line[1024];
-    while (fgets(line, sizeof line, file)) {
-        size_t n = strlen(line);
-        if (n && line[n - 1] == '\n')
-            line[n - 1] = '\0';
+    while (readLine(file, line))
         scan.line(line);
-    }
 }
 
 static int fileFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,

@@ -69,16 +69,6 @@ bool splitEntry(const char* line, ShortcutEntry& entry, bool requireTarget)
     return true;
 }
 
-bool readLine(FILE* file, char (&line)[1024])
-{
-    if (!fgets(line, sizeof line, file))
-        return false;
-    size_t n = strlen(line);
-    if (n && line[n - 1] == '\n')
-        line[n - 1] = '\0';
-    return true;
-}
-
 const char* ListReader::next(Section& section)
 {
     while (readLine(file_, line_)) {

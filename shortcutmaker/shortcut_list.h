@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "buf.h"
+#include "lines.h"
 
 // One entry line, split. Every line starts from these defaults.
 struct ShortcutEntry {
@@ -46,7 +47,3 @@ private:
     Section section_ = SECTION_NONE;
     char line_[1024];
 };
-
-// Reads lines of 1023 characters at most, removing one trailing line feed;
-// false at the end of the file.
-bool readLine(FILE* file, char (&line)[1024]);
