@@ -165,17 +165,21 @@ class Demo:
                                 "+repage", str(shot)], stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
         return proc.wait(60) == 0 and taken
 
-    def notice(self):
-        self.step("notice", "The first timer tick: the agent polls, the server answers with a notice")
-        rec = self.bin / "javaw.rec"
+    def poll_starting_java(self, ticks, java, program):
+        """Drives ticks up to the next poll; returns the command line that program's Java got."""
+        rec = self.bin / (java + ".rec")
         rec.unlink(missing_ok=True)
         self.server.clear()
-        self.check(driver("tick", 1)[0] == 0, "the agent did not take the tick")
+        self.check(driver("tick", ticks)[0] == 0, "the agent did not take the ticks")
         kinds = self.server.wait_requests(1, timeout=40)
         self.check(kinds == ["info"], "the server saw %r instead of the info poll" % kinds)
         records = wine.wait_records(rec, 1, timeout=20)
-        self.check(records, "info.exe did not start Java")
-        java = records[0]
+        self.check(records, "%s did not start Java" % program)
+        return records[0]
+
+    def notice(self):
+        self.step("notice", "The first timer tick: the agent polls, the server answers with a notice")
+        java = self.poll_starting_java(1, "javaw", "info.exe")
         self.say("poll reply field 7: " + NOTICE)
         self.say("Java received: " + java.cmdline.decode("latin-1"))
         self.say("its last argument: " + java.argv[-1].decode("latin-1"))
@@ -185,16 +189,9 @@ class Demo:
 
     def update(self):
         self.step("update", "Three ticks later: the next poll asks for an update")
-        rec = self.bin / "java.rec"
-        rec.unlink(missing_ok=True)
-        self.server.clear()
-        self.check(driver("tick", 3)[0] == 0, "the agent did not take the ticks")
-        kinds = self.server.wait_requests(1, timeout=40)
-        self.check(kinds == ["info"], "the server saw %r instead of one info poll" % kinds)
-        records = wine.wait_records(rec, 1, timeout=20)
-        self.check(records, "vellup.exe did not start Java")
-        self.say("Java received: " + records[0].cmdline.decode("latin-1"))
-        self.check(b"org.tessaron.update.Updater" in records[0].cmdline, "Java was not started with vellup's main class")
+        java = self.poll_starting_java(3, "java", "vellup.exe")
+        self.say("Java received: " + java.cmdline.decode("latin-1"))
+        self.check(b"org.tessaron.update.Updater" in java.cmdline, "Java was not started with vellup's main class")
 
     def close_agent(self, quiet=False):
         if not quiet:
