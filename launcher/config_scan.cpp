@@ -182,8 +182,8 @@ void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
         trace.value(label.name, key.c_str());
     }
 
-    char line[1024];
-    while (readLine(file, line))
+    LineReader lines(file);
+    while (const char* line = lines.next())
         scan.line(line);
 }
 

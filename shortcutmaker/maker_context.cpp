@@ -77,8 +77,8 @@ void lookUpServerName(MakerContext& ctx)
     FILE* file = openTextFile(path.c_str(), &code);
     if (!file)
         return;
-    char line[1024];
-    while (readLine(file, line)) {
+    LineReader lines(file);
+    while (const char* line = lines.next()) {
         if (strncmp(line, key, sizeof key - 1) == 0) {
             ctx.serverName.assign(line + sizeof key - 1);
             ctx.hasServerName = true;

@@ -38,12 +38,11 @@ enum Section { SECTION_NONE, SECTION_SHORTCUT, SECTION_URL };
 // headers, comments and lines outside a section are passed over.
 class ListReader {
 public:
-    explicit ListReader(FILE* file) : file_(file) {}
+    explicit ListReader(FILE* file) : lines_(file) {}
     // The next entry line, or null at the end of the file.
     const char* next(Section& section);
 
 private:
-    FILE* file_;
+    LineReader lines_;
     Section section_ = SECTION_NONE;
-    char line_[1024];
 };

@@ -1,7 +1,8 @@
 // The configuration scan and the command composition over arbitrary
 // wrapper.conf contents (NUL bytes, no final line feed, lines of any
 // length): nothing may overrun, and the reserved length must cover the
-// composed command line with at most a few bytes to spare.
+// composed command line with at most a few bytes to spare. The lines the
+// scan reads must be those fgets gives.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -10,14 +11,46 @@
 
 #include "command.h"
 #include "config_scan.h"
+#include "lines.h"
 #include "platform.h"
 
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
 void startCommand(const char*) {}
 
+static void readsAsFgets(const uint8_t* data, size_t size)
+{
+    FILE* blocks = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    FILE* plain = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (!blocks || !plain) {
+        if (blocks)
+            fclose(blocks);
+        if (plain)
+            fclose(plain);
+        return;
+    }
+    LineReader reader(blocks);
+    char line[1024];
+    for (;;) {
+        const char* read = reader.next();
+        if (!fgets(line, sizeof line, plain)) {
+            if (read)
+                abort();
+            break;
+        }
+        size_t n = strlen(line);
+        if (n && line[n - 1] == '\n')
+            line[n - 1] = '\0';
+        if (!read || strcmp(read, line) != 0)
+            abort();
+    }
+    fclose(blocks);
+    fclose(plain);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    readsAsFgets(data, size);
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!file)
         return 0;
