@@ -1,7 +1,13 @@
 // scan_bench config|list FILE...: the configuration scan, or the shortcut
 // list's reading and entry split, against plain fgets over the same file,
 // median of several runs. Prints "<file> <seconds> <fgets seconds>".
+//
+// Every timed run starts with the processor's caches holding none of the
+// file, as when a program reads its file once at start-up: otherwise a 5 MB
+// file read over and over stays in the cache and a 50 MB one cannot, and the
+// growth from one to the other would measure the cache, not the reader.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -23,6 +29,14 @@ static double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+static void clearCaches()
+{
+    static const size_t size = 128u << 20;  // well beyond the last-level cache
+    static volatile char* other = static_cast<volatile char*>(calloc(size, 1));
+    for (size_t i = 0; i < size; i += 64)
+        other[i] = static_cast<char>(other[i] + 1);
+}
+
 static double scanOnce(const char* path)
 {
     StartupContext ctx;
@@ -31,6 +45,7 @@ static double scanOnce(const char* path)
     LaunchSettings settings;
     TraceLog trace;
     FILE* file = fopen(path, "r");
+    clearCaches();
     double start = now();
     scanConfig(file, ctx, settings, trace);
     double t = now() - start;
@@ -45,6 +60,7 @@ static double listOnce(const char* path)
     Section section;
     long entries = 0;
     ShortcutEntry entry;
+    clearCaches();
     double start = now();
     while (const char* line = reader.next(section)) {
         entries += splitEntry(line, entry);
@@ -61,6 +77,7 @@ static double fgetsOnce(const char* path)
     FILE* file = fopen(path, "r");
     char line[1024];
     size_t total = 0;
+    clearCaches();
     double start = now();
     while (fgets(line, sizeof line, file))
         total += strlen(line);
