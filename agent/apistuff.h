@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include "buf.h"
-#include "buf.h"
 
 // The message the shell sends to the window for the icon's mouse events.
 const UINT kTrayCallbackMessage = 2025;

@@ -4,10 +4,7 @@
 TessaronAgent.exe's size against its goal of 64 KiB, and its working set,
 private bytes and handle count under Wine after 10,000 polls (30,000 timer
 ticks driven by the test against the stand-in server) against the same
-after 10; its private bytes gained per poll against those that the bare
-WinINet exchange of one poll gains per request in a loop of our own (Wine
-8's WinINet keeps about 100 bytes of every request); then its handles after
-200 updater starts against after 10; and the CPU time it uses in 60 s of
+after 10; then its handles after 200 updater starts against after 10; and the CPU time it uses in 60 s of
 idling (its first timer tick and poll included), read from Linux's own
 accounting of the Wine process.
 Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's table.
@@ -54,18 +51,6 @@ def compare(label, after, before, keys):
             "%.2f" % (a / b if b else float("nan")), "≤ 1.05")
 
 
-def bare_wininet_growth(server, requests):
-    """Private bytes that inetloop.exe gains per request."""
-    out = wine.WINE_DIR / "inetloop.txt"
-    with open(out, "wb") as o:
-        subprocess.run(["wine", wine.win_path(wine.TESTBIN / "inetloop.exe"), str(server.port), str(requests)],
-                       env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
-                       timeout=3600, check=True)
-    words = out.read_text().split()
-    figures = dict(zip(words[0::2], map(int, words[1::2])))
-    return (figures["after"] - figures["before"]) / requests
-
-
 def polls():
     server = ss.StandinServer()
     inst = agentlib.Installation("bench-agent")
@@ -79,10 +64,6 @@ def polls():
         if polled != 10000:
             raise RuntimeError("the server saw %d polls, not 10000" % polled)
         compare("10,000 polls vs 10", after, before, ("workingset", "private", "handles"))
-        agent = (after["private"] - before["private"]) / (10000 - 10)
-        bare = bare_wininet_growth(server, 10000 - 10)
-        row("agent private bytes gained per poll", "%.0f B" % agent, "%.0f B (bare WinINet request)" % bare,
-            "%.2f" % (agent / bare if bare else float("nan")), "≤ 1.10")
 
         # Every poll now asks for the updater, which ends at once.
         wine.copy_program("noop.exe", inst.bin_unix, "vellup.exe", source=wine.TESTBIN)

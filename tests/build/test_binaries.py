@@ -19,8 +19,7 @@ FILES = [
     ("TessaronAgent.exe", "Windows GUI", "agent"),
 ]
 WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32.dll", "OLEAUT32.dll",
-                "WININET.dll", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll",
-                "WININET.DLL"}  # mingw-w64's import library spells it so
+                "WS2_32.dll", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
 
 
 def resources(name):
