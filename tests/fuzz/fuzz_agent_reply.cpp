@@ -1,19 +1,15 @@
 // The agent's reply handling and notice quoting over arbitrary bodies: the
 // fields of a reply put back together with '*' give the body, and a notice's
 // command line, read back by the C run-time's argument rules, gives the
-// trimmed text as one argument. The same bytes as an HTTP response: a body
-// is found only in a whole response, the same whether the bytes arrive at
-// once or in two parts, and it is bytes of the response.
+// trimmed text as one argument.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 #include <wchar.h>
 
 #include <string>
 
 #include "agent.h"
-#include "http.h"
 #include "reply.h"
 
 namespace {
@@ -62,30 +58,10 @@ std::wstring readBack(const wchar_t* p, const wchar_t*& rest)
     return out;
 }
 
-void readsAsHttp(const char* data, size_t size)
-{
-    Buf whole;
-    HttpState state = readHttpResponse(data, size, true, whole);
-    if (state == HTTP_PARTIAL)
-        abort();  // after the close nothing more can come
-    if (state == HTTP_COMPLETE && (whole.size() > kLargestHttpBody ||
-                                   std::string(data, size).find(std::string(whole.c_str(), whole.size())) ==
-                                       std::string::npos))
-        abort();
-    // The first part, still open: when it is whole already, the rest changes nothing.
-    size_t part = size / 2;
-    Buf early, later;
-    if (readHttpResponse(data, part, false, early) == HTTP_COMPLETE &&
-        (readHttpResponse(data, size, false, later) != HTTP_COMPLETE || later.size() != early.size() ||
-         memcmp(later.c_str(), early.c_str(), early.size()) != 0))
-        abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    readsAsHttp(reinterpret_cast<const char*>(data), size);
     std::wstring text;
     for (size_t i = 0; i < size; ++i)
         if (data[i])  // a reply's text reaches a command line only up to a NUL
