@@ -168,17 +168,17 @@ void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
         const char* name;
         const char* suffix;
     } labels[] = {
-        {MAIN_CLASS, "mainClassLabel", ".mainclass="},
-        {SPLASH_SCREEN, "splashScreenLabel", ".splashscreen="},
-        {ARGUMENT, "argumentLabel", ".argument."},
-        {JAVA_ARG, "javaArgLabel", ".java."},
-        {CONSOLE, "consoleLabel", ".console="},
-        {LAUNCHER_CLASS, "launcherClassLabel", ".launcher="},
+        {MAIN_CLASS, "mainClassLabel", "mainclass="},
+        {SPLASH_SCREEN, "splashScreenLabel", "splashscreen="},
+        {ARGUMENT, "argumentLabel", "argument."},
+        {JAVA_ARG, "javaArgLabel", "java."},
+        {CONSOLE, "consoleLabel", "console="},
+        {LAUNCHER_CLASS, "launcherClassLabel", "launcher="},
     };
     scan.programKeys.assign("korvex.").append(ctx.program).appendChar('.');
     for (const auto& label : labels) {
         Buf& key = scan.keys[label.kind];
-        key.assign("korvex.").append(ctx.program).append(label.suffix);
+        key.assign(scan.programKeys).append(label.suffix);
         trace.value(label.name, key.c_str());
     }
 
