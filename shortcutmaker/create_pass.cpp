@@ -99,31 +99,18 @@ int urlEntry(const Creation& c, const ShortcutEntry& e)
     return 0;
 }
 
-// A subfolder that would leave menuFolder is passed over before it is made.
-bool subfolderIsSafe(const ShortcutEntry& e)
-{
-    if (e.subfolder.empty() || isSafeSubfolder(e.subfolder.c_str()))
-        return true;
-    Buf text("Entr\xe9" "e ignor\xe9" "e (sous-dossier hors du dossier du menu) : ");
-    text.append(e.subfolder).appendChar('\n');
-    writeError(text.c_str());
-    return false;
-}
-
 bool loadLibrary()
 {
     if (!loadShortcutLibrary()) {
-        writeError("Impossible de charger la DLL\n");
-        showError("Impossible de charger la DLL");
+        reportError("Impossible de charger la DLL\n");
         return false;
     }
     static const char* const names[] = {"CreateShortcut", "CreateUrlShortcut"};
     for (const char* name : names) {
         if (!findShortcutFunction(name)) {
             Buf text("Erreur de chargement de la fonction ");
-            text.append(name);
-            writeError(Buf(text.c_str()).appendChar('\n').c_str());
-            showError(text.c_str());
+            text.append(name).appendChar('\n');
+            reportError(text.c_str());
             releaseShortcutLibrary();
             return false;
         }

@@ -58,6 +58,14 @@ bool linkNameIsSafe(const ShortcutEntry& entry)
     return false;
 }
 
+bool subfolderIsSafe(const ShortcutEntry& entry)
+{
+    if (entry.subfolder.empty() || isSafeSubfolder(entry.subfolder.c_str()))
+        return true;
+    passOver("sous-dossier hors du dossier du menu", entry.subfolder.c_str());
+    return false;
+}
+
 bool pathFits(const Buf& path)
 {
     if (fitsPath(path))

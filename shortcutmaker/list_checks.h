@@ -24,5 +24,9 @@ bool fieldsFit(const ShortcutEntry& entry, const char* line, FieldsRead read);
 // Whether linkName stays in its folder; says on standard error when not.
 bool linkNameIsSafe(const ShortcutEntry& entry);
 
+// Whether the subfolder, when there is one, stays below menuFolder; says on
+// standard error when not, so that it is passed over before it is made.
+bool subfolderIsSafe(const ShortcutEntry& entry);
+
 // Whether path fits MAX_PATH_CHARS; says on standard error when not.
 bool pathFits(const Buf& path);
