@@ -5,7 +5,7 @@
 #include "form.h"
 #include "ports.h"
 
-// Start-up step 14: the menu texts and the four captions from the string table.
+// At start-up: the menu texts and the four captions from the string table.
 void LoadTexts(Form1& form, const AgentPorts& ports);
 
 // Asks the server for its state and sets the menu to it.

@@ -50,6 +50,19 @@ Ansi::Ansi(const wchar_t* text)
     free(out);
 }
 
+bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out)
+{
+    if (length == 0)
+        return true;
+    int n = MultiByteToWideChar(codePage, flags, text, length, nullptr, 0);
+    wchar_t* wide = n > 0 ? static_cast<wchar_t*>(malloc(static_cast<size_t>(n) * sizeof(wchar_t))) : nullptr;
+    bool ok = wide && MultiByteToWideChar(codePage, flags, text, length, wide, n) == n;
+    if (ok)
+        out.append(wide, static_cast<size_t>(n));
+    free(wide);
+    return ok;
+}
+
 void AddTrayIcon(HWND window, HMENU menu)
 {
     trayForm = window;

@@ -32,6 +32,10 @@ private:
     Buf text_;
 };
 
+// Appends length bytes of text in the given code page to out as Unicode;
+// false (out unchanged) when they are not valid text there.
+bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out);
+
 // The string table in the user's language: French for every French UI
 // language, English (United Kingdom) otherwise.
 void ChooseLanguage();

@@ -8,8 +8,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <stdlib.h>
-
 #include "apistuff.h"
 #include "http.h"
 #include "ports.h"
@@ -123,19 +121,9 @@ bool get(const wchar_t* url, Buf& body)
 void widen(const Buf& body, WBuf& text)
 {
     text.clear();
-    if (body.empty())
-        return;
     int length = static_cast<int>(body.size());
-    UINT page = CP_UTF8;
-    int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, body.c_str(), length, nullptr, 0);
-    if (n <= 0) {
-        page = CP_ACP;
-        n = MultiByteToWideChar(page, 0, body.c_str(), length, nullptr, 0);
-    }
-    wchar_t* out = n > 0 ? static_cast<wchar_t*>(malloc(static_cast<size_t>(n) * sizeof(wchar_t))) : nullptr;
-    if (out && MultiByteToWideChar(page, 0, body.c_str(), length, out, n) == n)
-        text.append(out, static_cast<size_t>(n));
-    free(out);
+    if (!AppendWide(CP_UTF8, MB_ERR_INVALID_CHARS, body.c_str(), length, text))
+        AppendWide(CP_ACP, 0, body.c_str(), length, text);
 }
 
 }  // namespace

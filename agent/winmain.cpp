@@ -3,7 +3,7 @@
 // lives until mnuTrayClose destroys it.
 #include <windows.h>
 
-#include <stdlib.h>
+#include <string.h>
 
 #include "agent.h"
 #include "apistuff.h"
@@ -83,16 +83,6 @@ HMENU buildMenu()
     return menu;
 }
 
-// The command-line text after the program's own path, as Unicode.
-void commandLineText(const char* ansi, WBuf& text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
-    wchar_t* wide = n > 1 ? static_cast<wchar_t*>(malloc(static_cast<size_t>(n) * sizeof(wchar_t))) : nullptr;
-    if (wide && MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, n) == n)
-        text.assign(wide);
-    free(wide);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
@@ -122,8 +112,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     SetTimer(form1, Timer1, kTimer1Interval, nullptr);
     mnuTray = buildMenu();
 
+    // The command-line text after the program's own path, as Unicode.
     WBuf arguments;
-    commandLineText(cmdLine ? cmdLine : "", arguments);
+    if (cmdLine)
+        AppendWide(CP_ACP, 0, cmdLine, static_cast<int>(strlen(cmdLine)), arguments);
     ReadCommandLine(form, arguments.c_str());
     ChooseLanguage();
     LoadTexts(form, ports);
