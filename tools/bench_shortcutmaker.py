@@ -13,7 +13,6 @@ started and stopped again.
 """
 import shutil
 import statistics
-import subprocess
 import sys
 import time
 
@@ -26,8 +25,7 @@ ROUNDS = 5
 
 def timed(args):
     start = time.monotonic()
-    code = subprocess.run(["wine"] + args, env=wine.env(), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    code = wine.wine_run(args, timeout=3600)
     elapsed = time.monotonic() - start
     if code != 0:
         raise RuntimeError("%s ended with %d" % (args[0], code))
