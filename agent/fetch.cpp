@@ -1,119 +1,104 @@
-// FetchUrl: the agent's one HTTP client, over Windows sockets.
+// FetchUrl: the agent's one HTTP client, Inet1, on WinINet.
 //
-// The server is on this machine and answers with a few text fields, so the
-// agent talks HTTP/1.0 to it itself: no proxy, no cache, one connection per
-// request. That keeps the Internet libraries, and what they hold on to from
-// request to request, out of a program that runs all day. A request waits at
-// most 30 seconds in all, name lookup aside; any failure gives "DELAYED".
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
+// Every request goes straight to the server (no proxy) and is read from the
+// network (no cache, neither read nor written), so a reply is always the
+// server's answer of that moment. WinINet follows redirects, speaks https
+// and reads any body a server sends (by its length, up to its close, or in
+// chunks). A certificate that does not verify fails the request like any
+// other error. A request waits at most 30 seconds for each step and is given
+// up once 30 seconds have passed in all; any failure gives "DELAYED".
 #include "apistuff.h"
-#include "http.h"
+
+#include <wininet.h>
+
 #include "ports.h"
 
 namespace {
 
 const DWORD kTimeoutMs = 30000;
+// A status or poll reply is a few fields; a body beyond this is no reply.
+const size_t kLargestBody = 1 << 20;
 
+HINTERNET Inet1;  // the session of every request
 bool busy;  // a request is under way (a message handler re-entered the fetch)
 
-bool startSockets()
+// WinINet honours its time-outs on the handle of the request itself, so they
+// are set on every handle of the chain.
+void setTimeouts(HINTERNET handle)
 {
-    static bool started;
-    if (!started) {
-        WSADATA data;
-        started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }
-    return started;
+    DWORD timeout = kTimeoutMs;
+    InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
 }
 
-// Waits until the socket can be written (or its connection has failed) or
-// read, but not beyond the request's 30 seconds.
-bool waitFor(SOCKET s, bool write, DWORD started)
+bool openClient()
 {
-    DWORD spent = GetTickCount() - started;
-    if (spent >= kTimeoutMs)
+    if (Inet1)
+        return true;
+    Inet1 = InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!Inet1)
         return false;
-    DWORD left = kTimeoutMs - spent;
-    timeval wait = {static_cast<long>(left / 1000), static_cast<long>(left % 1000 * 1000)};
-    fd_set ready, failed;
-    FD_ZERO(&ready);
-    FD_SET(s, &ready);
-    FD_ZERO(&failed);
-    FD_SET(s, &failed);  // where Windows reports a refused connection
-    int n = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &wait);
-    return n > 0 && FD_ISSET(s, &ready) && !FD_ISSET(s, &failed);
-}
-
-SOCKET connectTo(const addrinfo* address, DWORD started)
-{
-    SOCKET s = socket(address->ai_family, address->ai_socktype, address->ai_protocol);
-    if (s == INVALID_SOCKET)
-        return s;
-    u_long nonBlocking = 1;
-    if (ioctlsocket(s, FIONBIO, &nonBlocking) == 0 &&
-        (connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0 ||
-         (WSAGetLastError() == WSAEWOULDBLOCK && waitFor(s, true, started))))
-        return s;
-    closesocket(s);
-    return INVALID_SOCKET;
-}
-
-bool sendAll(SOCKET s, const Buf& text, DWORD started)
-{
-    size_t sent = 0;
-    while (sent < text.size()) {
-        int n = send(s, text.c_str() + sent, static_cast<int>(text.size() - sent), 0);
-        if (n > 0)
-            sent += static_cast<size_t>(n);
-        else if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK || !waitFor(s, true, started))
-            return false;
-    }
+    setTimeouts(Inet1);
+    DWORD retries = 1;
+    InternetSetOptionA(Inet1, INTERNET_OPTION_CONNECT_RETRIES, &retries, sizeof retries);
     return true;
 }
 
-bool receiveBody(SOCKET s, DWORD started, Buf& body)
+bool readBody(HINTERNET request, DWORD started, Buf& body)
 {
-    Buf response;
     char chunk[4096];
     for (;;) {
-        if (!waitFor(s, false, started))
+        DWORD got = 0;
+        if (!InternetReadFile(request, chunk, sizeof chunk, &got))
             return false;
-        int n = recv(s, chunk, sizeof chunk, 0);
-        if (n < 0) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
-                continue;
+        if (got == 0)
+            return true;
+        body.append(chunk, got);
+        // A server that trickles bytes forever is no answer either.
+        if (body.size() > kLargestBody || GetTickCount() - started > kTimeoutMs)
             return false;
-        }
-        response.append(chunk, static_cast<size_t>(n));
-        HttpState state = readHttpResponse(response.c_str(), response.size(), n == 0, body);
-        if (state != HTTP_PARTIAL)
-            return state == HTTP_COMPLETE;
     }
 }
 
 bool get(const wchar_t* url, Buf& body)
 {
     DWORD started = GetTickCount();
-    HttpRequest request;
-    if (!prepareHttpGet(Ansi(url).c_str(), request))
+    Ansi address(url);
+    char host[256], path[2048], extra[2048];
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof host;
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = sizeof path;
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = sizeof extra;
+    if (!InternetCrackUrlA(address.c_str(), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
         return false;
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(request.host.c_str(), request.port.c_str(), &hints, &addresses) != 0)
+    Buf object(path);
+    object.append(extra);
+    if (object.empty())
+        object.appendChar('/');
+
+    HINTERNET connection = InternetConnectA(Inet1, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!connection)
         return false;
-    SOCKET s = INVALID_SOCKET;
-    for (const addrinfo* a = addresses; a && s == INVALID_SOCKET; a = a->ai_next)
-        s = connectTo(a, started);
-    freeaddrinfo(addresses);
-    if (s == INVALID_SOCKET)
-        return false;
-    bool ok = sendAll(s, request.text, started) && receiveBody(s, started, body);
-    closesocket(s);
+    setTimeouts(connection);
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                  INTERNET_FLAG_NO_UI;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
+        flags |= INTERNET_FLAG_SECURE;
+    bool ok = false;
+    HINTERNET request = HttpOpenRequestA(connection, "GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+    if (request) {
+        setTimeouts(request);
+        ok = HttpSendRequestA(request, nullptr, 0, nullptr, 0) && GetTickCount() - started <= kTimeoutMs &&
+             readBody(request, started, body);
+        InternetCloseHandle(request);
+    }
+    InternetCloseHandle(connection);
     return ok;
 }
 
@@ -133,7 +118,7 @@ void FetchUrl(const wchar_t* url, WBuf& reply)
     reply.assign(kDelayed);
     // Requests here are synchronous, so none is left to cancel between two
     // calls; one still under way means this call came from inside it.
-    if (busy || !*url || !startSockets())
+    if (busy || !*url || !openClient())
         return;
     busy = true;
     Buf body;

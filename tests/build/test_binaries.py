@@ -19,7 +19,7 @@ FILES = [
     ("TessaronAgent.exe", "Windows GUI", "agent"),
 ]
 WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32.dll", "OLEAUT32.dll",
-                "WS2_32.dll", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
+                "WININET.DLL", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
 
 
 def resources(name):

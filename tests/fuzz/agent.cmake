@@ -1,2 +1,1 @@
 add_fuzz_target(fuzz_agent_reply fuzz_agent_reply.cpp agent_core common)
-add_fuzz_target(fuzz_agent_http fuzz_agent_http.cpp agent_core common)
