@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the build and the tests need on a Debian machine, once:
 # the i686 mingw-w64 cross compiler, Wine with its 32-bit half, Xvfb and the
-# native build tools, clang with libFuzzer. Does nothing when everything is there already.
+# native build tools, clang with libFuzzer, a JDK (one end-to-end test runs the
+# agent against the JDK's own HTTP server). Does nothing when everything is there already.
 set -eu
 
 need=""
@@ -17,6 +18,7 @@ have unzip || need="$need unzip"
 have cmake || need="$need cmake"
 have g++ || need="$need g++"
 have python3 || need="$need python3"
+have javac || need="$need default-jdk-headless"
 have clang++ || need="$need clang"
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need="$need libclang-rt-14-dev"

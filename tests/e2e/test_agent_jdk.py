@@ -1,0 +1,112 @@
+"""The tray agent against a real HTTP server that is not ours: the JDK's own
+(com.sun.net.httpserver), serving java/AgentPage.java on 127.0.0.1.
+
+The agent is given a base URL whose pages have moved (/old/ answers 302), so
+every request of the agent reaches the page through a redirect. The status,
+the start-up poll, a timer tick's poll and its notice go from the JDK server
+through the agent to the programs it starts. The status goes out with a
+Content-Length, the polls in chunks, with the JDK server's own headers.
+
+AgentPage.java is compiled here with javac into the tests' Wine folder;
+without javac (tools/install-deps.sh installs it) the test is skipped.
+"""
+import os
+import select
+import shutil
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import agentlib
+import wine
+from agentlib import driver
+
+SOURCE = Path(__file__).resolve().parent / "java" / "AgentPage.java"
+JAVAC = shutil.which("javac")
+STOPSTART = 4  # the menu's fourth command entry
+NOTICE = 'Maintenance tonight at 22:00, see "Notes" in C:\\Program Files\\Tessaron\\ caf\u00e9 cr\u00e8me'
+REPLIES = [  # (kind, body)
+    ("status", "RUNNING*ACTIVE*2.0*"),
+    ("startup", "OK***UPDATE***"),
+    ("info", "OK***UPDATE***  " + NOTICE + "\r\n"),
+]
+
+
+def escape(body):
+    return body.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
+
+
+@unittest.skipUnless(JAVAC, "javac is missing, so there is no JDK HTTP server to run "
+                            "(tools/install-deps.sh installs default-jdk-headless)")
+class JdkServer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = wine.WINE_DIR / "jdk-agent-page"
+        shutil.rmtree(cls.work, ignore_errors=True)
+        (cls.work / "classes").mkdir(parents=True)
+        made = subprocess.run([JAVAC, "-d", str(cls.work / "classes"), str(SOURCE)], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=300)
+        if made.returncode != 0:
+            raise AssertionError("javac failed:\n" + made.stdout.decode() + made.stderr.decode())
+        cls.java = str(Path(os.path.realpath(JAVAC)).parent / "java")
+
+    def setUp(self):
+        self.log = self.work / "requests.txt"
+        replies = self.work / "replies.txt"
+        replies.write_text("".join("%s %s\n" % (kind, escape(body)) for kind, body in REPLIES), encoding="utf-8")
+        with open(self.work / "java-stderr.txt", "wb") as err:
+            self.java_server = subprocess.Popen([self.java, "-cp", str(self.work / "classes"), "AgentPage",
+                                                 str(replies), str(self.log)],
+                                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err)
+        self.addCleanup(self.stop_java_server)
+        ready, _, _ = select.select([self.java_server.stdout], [], [], 60)
+        line = self.java_server.stdout.readline() if ready else b""
+        self.assertTrue(line.strip().isdigit(), "the JDK server did not start; see %s" % (self.work / "java-stderr.txt"))
+        self.base = "http://127.0.0.1:%d/" % int(line)
+        self.inst = agentlib.Installation("agent-jdk")
+        self.addCleanup(self.inst.end)  # before the server stops
+
+    def stop_java_server(self):
+        self.java_server.stdin.close()  # AgentPage ends when its input closes
+        try:
+            self.java_server.wait(20)
+        except subprocess.TimeoutExpired:
+            self.java_server.kill()
+            self.java_server.wait(20)
+        self.java_server.stdout.close()
+
+    def requests(self, count, timeout=20.0):
+        """Waits until the JDK server has logged count requests; returns them all."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.log.read_text().splitlines() if self.log.exists() else []
+            if len(lines) >= count or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.05)
+
+    def test_status_polls_and_notice_come_through_a_redirect(self):
+        def moved(query=""):
+            return ["/old/tessaron/agent.jsp" + query, "/tessaron/agent.jsp" + query]
+
+        self.inst.start(self.inst.main_program + "*" + self.base + "old/")
+        self.assertEqual(self.requests(4), moved() + moved("?cmd=startup"))
+        vellup = wine.wait_records(self.inst.rec("vellup"), 1)
+        self.assertEqual([r.cmdline.decode() for r in vellup], [self.inst.bin + "\\vellup.exe"])
+
+        # Opening the menu asks for the status again: running, so the entry stops the service.
+        self.assertEqual(driver("menu", 60000, "d" * STOPSTART + "r")[0], 0, "the menu did not open and close")
+        self.assertEqual([r.cmdline for r in wine.wait_records(self.inst.rec("net"), 1)], [b"net stop TESSARON"])
+        self.assertEqual(self.requests(6)[4:], moved())
+
+        # The first tick polls "info": an update again, and the notice without its line end.
+        self.assertEqual(driver("tick", 1)[0], 0, "the agent did not take the tick")
+        self.assertEqual(self.requests(8)[6:], moved("?cmd=info"))
+        info = wine.wait_records(self.inst.rec("info"), 1)
+        self.assertEqual([[a.decode("cp1252") for a in r.argv[1:]] for r in info], [[NOTICE]])
+        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), 2)), 2)
+        self.assertEqual(len(self.requests(8)), 8)
+
+
+if __name__ == "__main__":
+    unittest.main()
