@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """The tray agent's rows of `make bench`.
 
-TessaronAgent.exe's size against its goal of 64 KiB, and its working set,
-private bytes and handle count under Wine after 10,000 polls (30,000 timer
-ticks driven by the test against the stand-in server) against the same
-after 10; then its handles after 200 updater starts against after 10; and the CPU time it uses in 60 s of
-idling (its first timer tick and poll included), read from Linux's own
-accounting of the Wine process.
-Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's table.
+TessaronAgent.exe's size against its goal of 64 KiB; the working set,
+private bytes and handles that the agent gains under Wine over 10,000 polls
+(after its first 10, until 10,010: 30,000 timer ticks driven by the test
+against the stand-in server), each beside what a bare WinINet loop of ours
+(inetloop.exe: the same request with the same flags, options and time-outs,
+read to its end) gains over 10,000 requests after its first 10, against the
+same server in the same Wine session. Wine 8's WinINet keeps about 100 bytes
+of every request, so the agent is measured against the library's own share:
+its growth may exceed the loop's by noise only (NOISE below). Then its
+handles after 200 updater starts against after 10; and the CPU time it uses
+in 60 s of idling (its first timer tick and poll included), read from
+Linux's own accounting of the Wine process.
+Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's
+table; in the growth rows the ratio column holds the difference.
 """
 import os
 import subprocess
@@ -20,6 +27,12 @@ import standin_server as ss  # noqa: E402
 import wine  # noqa: E402
 
 GOAL_KIB = 64
+FIRST, MORE = 10, 10000  # polls or requests before the first reading, then between the two
+# What the agent may gain beyond the bare loop before it counts as keeping
+# something of its own: a few pages of memory (heap and page granularity,
+# the timer and window messages of 30,000 ticks), one handle.
+NOISE = {"workingset": 16 * 1024, "private": 16 * 1024, "handles": 1}
+NAMES = {"workingset": "working set", "private": "private bytes", "handles": "handles"}
 
 
 def ticks_for(polls):
@@ -41,14 +54,47 @@ def drive(ticks):
         raise RuntimeError("the agent stopped taking ticks")
 
 
+def amount(key, value, sign=False):
+    """A figure in its unit: handles as they are, memory in KiB."""
+    text = "%d" % value if key == "handles" else "%.0f KiB" % (value / 1024)
+    return ("+" + text if value >= 0 else text) if sign else text
+
+
 def compare(label, after, before, keys):
-    names = {"workingset": "working set", "private": "private bytes", "handles": "handles"}
     for key in keys:
         a, b = after[key], before[key]
-        unit = "" if key == "handles" else " KiB"
-        scale = 1 if key == "handles" else 1024
-        row("agent %s, %s" % (names[key], label), "%d%s" % (a // scale, unit), "%d%s" % (b // scale, unit),
+        row("agent %s, %s" % (NAMES[key], label), amount(key, a), amount(key, b),
             "%.2f" % (a / b if b else float("nan")), "≤ 1.05")
+
+
+def bare_wininet(url):
+    """inetloop.exe's own figures after FIRST requests and after FIRST + MORE."""
+    out = wine.WINE_DIR / "inetloop.txt"
+    with open(out, "wb") as o:
+        code = subprocess.run(["wine", wine.win_path(wine.TESTBIN / "inetloop.exe"), url, str(FIRST), str(MORE)],
+                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
+                              timeout=3600).returncode
+    lines = {}
+    for line in out.read_text().splitlines():
+        words = line.split()
+        lines[words[0]] = dict(zip(words[1::2], map(int, words[2::2]))) if len(words) > 2 else int(words[1])
+    if code != 0 or lines.get("failed") != 0:
+        raise RuntimeError("the bare WinINet loop failed (exit code %d, %s requests failed)" %
+                           (code, lines.get("failed")))
+    return lines["before"], lines["after"]
+
+
+def compare_growth(agent_before, agent_after, bare_before, bare_after):
+    """The agent's growth beside the bare loop's; the ratio column holds the difference."""
+    for key in ("workingset", "private", "handles"):
+        agent = agent_after[key] - agent_before[key]
+        bare = bare_after[key] - bare_before[key]
+        row("agent %s gained, %s more polls after %d" % (NAMES[key], format(MORE, ","), FIRST),
+            "%s (%s → %s)" % (amount(key, agent, True), amount(key, agent_before[key]), amount(key, agent_after[key])),
+            "%s (bare WinINet loop, %s → %s)" % (amount(key, bare, True), amount(key, bare_before[key]),
+                                                 amount(key, bare_after[key])),
+            amount(key, agent - bare, True),
+            "≤ bare + %s (noise)" % amount(key, NOISE[key]))
 
 
 def polls():
@@ -56,14 +102,20 @@ def polls():
     inst = agentlib.Installation("bench-agent")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=3600 * 1000)
-        drive(ticks_for(10))
+        drive(ticks_for(FIRST))
         before = stats()
-        drive(ticks_for(10000) - ticks_for(10))
+        drive(ticks_for(FIRST + MORE) - ticks_for(FIRST))
         after = stats()
         polled = server.kinds().count("info")
-        if polled != 10000:
-            raise RuntimeError("the server saw %d polls, not 10000" % polled)
-        compare("10,000 polls vs 10", after, before, ("workingset", "private", "handles"))
+        if polled != FIRST + MORE:
+            raise RuntimeError("the server saw %d polls, not %d" % (polled, FIRST + MORE))
+        # The same poll on bare WinINet, with the agent still running beside it.
+        bare_before, bare_after = bare_wininet(server.base_url + "tessaron/agent.jsp?cmd=info")
+        polled = server.kinds().count("info")
+        if polled != 2 * (FIRST + MORE):
+            raise RuntimeError("the server saw %d requests of the bare loop, not %d" %
+                               (polled - FIRST - MORE, FIRST + MORE))
+        compare_growth(before, after, bare_before, bare_after)
 
         # Every poll now asks for the updater, which ends at once.
         wine.copy_program("noop.exe", inst.bin_unix, "vellup.exe", source=wine.TESTBIN)
