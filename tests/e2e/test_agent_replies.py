@@ -179,6 +179,7 @@ class NoAnswer(RepliesTest):
                 followed = len(self.server.requests) - before
                 self.assertGreaterEqual(followed, 1)
                 self.assertLess(followed, 50, "a loop is followed a few times, not for ever")
+        self.server.script("status", ss.RUNNING)  # so that closing the agent need not wait 30 s again
         [hung] = silent.requests
         self.assertEqual(hung.path, "/moved/tessaron/agent.jsp")
         self.assertIsNotNone(silent.wait_gave_up(hung, timeout=10), "the agent kept waiting for the server")
