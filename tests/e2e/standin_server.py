@@ -14,6 +14,39 @@ one, and the last one stays for all later requests:
     close()             closes the connection without a word
     hang()              never answers; notes when the client gives up
 
+and the kinds of response that real servers send (data is bytes, or text
+sent as UTF-8):
+
+    redirect(to, code)  a 301 or 302 (the default) to `to`, a path of this
+                        server or a whole address, in which "{path}" stands
+                        for the path asked for: redirect() moves the request
+                        to /moved{path}, redirect("{path}") sends the client
+                        back to where it was (a loop)
+    until_close(data)   a body with no Content-Length, ended by the close
+    lower_case(data)    every header name in lower case (content-length: ...)
+    no_reason(data)     a status line without reason phrase, "HTTP/1.1 200 "
+    cookie(data)        a session cookie (Set-Cookie) with the response
+    late_body(s, data)  the head at once, the body s seconds later
+    chunked(data, n)    Transfer-Encoding: chunked, n bytes a chunk
+    jsp(*fields, charset="utf-8", directives=2)
+                        the fields as a JSP page writes them: a blank line
+                        before them for each page directive, a line feed
+                        after, the body in charset (e.g. "iso-8859-1") and
+                        a Content-Type that says so
+
+Each of these is response(data, ...) with one of its options set; a test
+may combine them.
+
+A request is classified by its own path, so the request that follows a
+redirect is answered from the script of the kind it asks for: the status
+asked again at /moved/tessaron/agent.jsp takes the next status action.
+
+StandinServer(tls=context), with an ssl.SSLContext of the server side,
+speaks https; setting its `tls` to another context serves another
+certificate from the next connection on. Every connection is counted in
+`connections`, also one that ends before its request (a client that
+refused the server's certificate).
+
 Run on its own (for `make demo`) it serves a running server forever:
     python3 standin_server.py [--port 8080] [--state running|paused|stopped]
                               [--update] [--notice TEXT]
@@ -22,6 +55,7 @@ import argparse
 import select
 import socket
 import socketserver
+import ssl
 import threading
 import time
 
@@ -29,12 +63,61 @@ KINDS = ("status", "startup", "info", "PASSTHRU", "ACTIVE", "other")
 LONGEST_HANG = 120.0  # seconds; a hung request is let go after this
 
 
+def _bytes(data, charset="utf-8"):
+    return data if isinstance(data, bytes) else data.encode(charset)
+
+
+def response(data, code=200, reason=None, charset="utf-8", framing="length", lower=False, headers=(),
+             pause=0.0, chunk=0):
+    """An HTTP response; the helpers below are its kinds.
+
+    framing: "length" (Content-Length), "close" (none, the close ends the
+    body) or "chunked"; lower: header names in lower case; headers: more
+    (name, value) pairs; pause: seconds between the head and the body."""
+    if reason is None:
+        reason = "OK" if code == 200 else "Error"
+    return ("response", dict(payload=_bytes(data, charset), code=code, reason=reason, charset=charset,
+                             framing=framing, lower=lower, headers=tuple(headers), pause=pause, chunk=chunk))
+
+
 def reply(*fields):
-    return ("body", "*".join(fields).encode("utf-8"), 200)
+    return response("*".join(fields))
 
 
 def body(data, code=200):
-    return ("body", data if isinstance(data, bytes) else data.encode("utf-8"), code)
+    return response(data, code)
+
+
+def redirect(to="/moved{path}", code=302):
+    return ("redirect", to, code)
+
+
+def until_close(data):
+    return response(data, framing="close")
+
+
+def lower_case(data):
+    return response(data, lower=True)
+
+
+def no_reason(data):
+    return response(data, reason="")
+
+
+def cookie(data):
+    return response(data, headers=[("Set-Cookie", "JSESSIONID=4F1C2A9B7E; Path=/tessaron; HttpOnly")])
+
+
+def late_body(seconds, data):
+    return response(data, pause=seconds)
+
+
+def chunked(data, size=5):
+    return response(data, framing="chunked", chunk=size)
+
+
+def jsp(*fields, charset="utf-8", directives=2):
+    return response("\r\n" * directives + "*".join(fields) + "\n", charset=charset)
 
 
 def delay(seconds, action):
@@ -89,6 +172,23 @@ class _Handler(socketserver.BaseRequestHandler):
         server = self.server.standin
         conn = self.request
         conn.settimeout(10)
+        with server._lock:
+            server.connections += 1
+            server._changed.notify_all()
+        if not server.tls:
+            return self._serve(conn, server)
+        conn = server.tls.wrap_socket(conn, server_side=True, do_handshake_on_connect=False)
+        try:
+            conn.do_handshake()
+            self._serve(conn, server)
+            conn.settimeout(1)
+            conn.unwrap()  # the close_notify that ends a body sent without a length
+        except (ssl.SSLError, OSError):
+            pass
+        finally:
+            conn.close()
+
+    def _serve(self, conn, server):
         data = b""
         try:
             while b"\r\n\r\n" not in data and len(data) < 65536:
@@ -115,15 +215,14 @@ class _Handler(socketserver.BaseRequestHandler):
             if server._stopping.wait(action[1]):
                 return
             return self._act(conn, request, action[2], server)
-        if what == "body":
-            _, payload, code = action
-            head = ("HTTP/1.1 %d %s\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                    "Content-Length: %d\r\nCache-Control: max-age=3600\r\nConnection: close\r\n\r\n"
-                    % (code, "OK" if code == 200 else "Error", len(payload)))
-            try:
-                conn.sendall(head.encode("latin-1") + payload)
-            except OSError:
-                pass
+        if what == "redirect":
+            _, to, code = action
+            location = to.replace("{path}", request.path)
+            page = '<html><body><a href="%s">Moved</a></body></html>' % location
+            what, action = "response", response(page, code, "Moved Permanently" if code == 301 else "Found",
+                                                headers=[("Location", location)])
+        if what == "response":
+            self._respond(conn, action[1], server)
         elif what == "raw":
             try:
                 conn.sendall(action[1])
@@ -144,15 +243,43 @@ class _Handler(socketserver.BaseRequestHandler):
                 server._changed.notify_all()
 
 
+    @staticmethod
+    def _respond(conn, r, server):
+        payload = r["payload"]
+        fields = [("Content-Type", "text/plain; charset=%s" % r["charset"])]
+        if r["framing"] == "length":
+            fields.append(("Content-Length", str(len(payload))))
+        elif r["framing"] == "chunked":
+            fields.append(("Transfer-Encoding", "chunked"))
+            size = r["chunk"] or len(payload) or 1
+            pieces = [payload[i:i + size] for i in range(0, len(payload), size)]
+            payload = b"".join(b"%x\r\n%s\r\n" % (len(p), p) for p in pieces) + b"0\r\n\r\n"
+        fields += [("Cache-Control", "max-age=3600")] + list(r["headers"]) + [("Connection", "close")]
+        head = "HTTP/1.1 %d %s\r\n" % (r["code"], r["reason"])
+        head += "".join("%s: %s\r\n" % (name.lower() if r["lower"] else name, value) for name, value in fields)
+        head = (head + "\r\n").encode("latin-1")
+        try:
+            if r["pause"]:
+                conn.sendall(head)
+                if server._stopping.wait(r["pause"]):
+                    return
+                head = b""
+            conn.sendall(head + payload)
+        except OSError:
+            pass
+
+
 class _TCPServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
 
 class StandinServer:
-    """The stand-in on 127.0.0.1; port 0 picks a free port."""
+    """The stand-in on 127.0.0.1; port 0 picks a free port; tls: https."""
 
-    def __init__(self, port=0):
+    def __init__(self, port=0, tls=None):
+        self.tls = tls
+        self.connections = 0
         self._lock = threading.Lock()
         self._changed = threading.Condition(self._lock)
         self._stopping = threading.Event()
@@ -162,7 +289,7 @@ class StandinServer:
         self._server = _TCPServer(("127.0.0.1", port), _Handler)
         self._server.standin = self
         self.port = self._server.server_address[1]
-        self.base_url = "http://127.0.0.1:%d/" % self.port
+        self.base_url = "%s://127.0.0.1:%d/" % ("https" if tls else "http", self.port)
         self._thread = threading.Thread(target=self._server.serve_forever, kwargs={"poll_interval": 0.1},
                                         daemon=True)
         self._thread.start()

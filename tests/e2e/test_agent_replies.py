@@ -1,0 +1,258 @@
+"""The tray agent against replies as real servers send them: redirects,
+bodies without a length or in chunks, other header spellings, pages with
+blank lines around the fields, Latin-1 text, and https.
+
+A reply that the agent cannot have (a redirect loop, a server that never
+answers, a certificate that does not verify) is no answer: the menu keeps
+its state and nothing is started.
+"""
+import os
+import ssl
+import subprocess
+import time
+import unittest
+
+import standin_server as ss
+import wine
+from test_agent import STATUS, STOPSTART, AgentTest, choose
+
+TLS_DIR = wine.WINE_DIR / "tls"
+HOST = "127.0.0.1"
+
+
+def poll_reply(notice):
+    """A poll reply that asks for the updater and brings a notice."""
+    return ["OK", "", "", "UPDATE", "", "", notice]
+
+
+def joined(fields):
+    return "*".join(fields)
+
+
+# ---- certificates, made with openssl for each run ---------------------------
+
+def openssl(*args):
+    subprocess.run(["openssl"] + list(args), check=True, stdin=subprocess.DEVNULL, capture_output=True)
+
+
+def make_key_and_request(name, host):
+    """name.key and name.csr for a server at host (a name or an address)."""
+    names = "DNS:" + host + (",IP:" + host if host[0].isdigit() else "")
+    openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", TLS_DIR / (name + ".key"),
+            "-out", TLS_DIR / (name + ".csr"), "-subj", "/CN=" + host, "-addext", "subjectAltName=" + names,
+            "-addext", "extendedKeyUsage=serverAuth")
+
+
+def make_self_signed(name, host=HOST):
+    make_key_and_request(name, host)
+    openssl("x509", "-req", "-in", TLS_DIR / (name + ".csr"), "-key", TLS_DIR / (name + ".key"),
+            "-copy_extensions", "copy", "-days", "2", "-out", TLS_DIR / (name + ".pem"))
+
+
+def make_authority(name):
+    """A certificate authority: name.pem, name.key and name.der (for Windows)."""
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", TLS_DIR / (name + ".key"),
+            "-out", TLS_DIR / (name + ".pem"), "-days", "2", "-subj", "/CN=Tessaron test authority " + name,
+            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("x509", "-in", TLS_DIR / (name + ".pem"), "-outform", "der", "-out", TLS_DIR / (name + ".der"))
+
+
+def make_issued(name, authority, host=HOST):
+    make_key_and_request(name, host)
+    openssl("x509", "-req", "-in", TLS_DIR / (name + ".csr"), "-CA", TLS_DIR / (authority + ".pem"),
+            "-CAkey", TLS_DIR / (authority + ".key"), "-set_serial", str(time.monotonic_ns()),
+            "-copy_extensions", "copy", "-days", "2", "-out", TLS_DIR / (name + ".pem"))
+
+
+def server_side(name):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(TLS_DIR / (name + ".pem"), TLS_DIR / (name + ".key"))
+    return context
+
+
+def certstore(command, der):
+    """Runs certstore.exe on the machine's Root store; returns (exit code, output)."""
+    out = wine.WINE_DIR / ("certstore-%d-%d.txt" % (os.getpid(), time.monotonic_ns()))
+    with open(out, "wb") as o:
+        code = subprocess.run(["wine", wine.win_path(wine.TESTBIN / "certstore.exe"), command, wine.win_path(der)],
+                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
+                              timeout=120).returncode
+    text = out.read_text(errors="replace")
+    out.unlink()
+    return code, text
+
+
+class RepliesTest(AgentTest):
+    def assert_net(self, count, argv):
+        records = wine.wait_records(self.inst.rec("net"), count)
+        self.assertEqual(len(records), count)
+        self.assertEqual([a.decode() for a in records[-1].argv[1:]], argv)
+
+    def assert_poll_started(self, count, notice):
+        """The count-th poll reply started the updater and showed its notice."""
+        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), count)), count)
+        notices = wine.wait_records(self.inst.rec("info"), count)
+        self.assertEqual(len(notices), count)
+        self.assertEqual([a.decode("cp1252") for a in notices[-1].argv[1:]], [notice])
+
+
+class KindsOfReply(RepliesTest):
+    def test_polls_of_every_kind_start_the_updater_and_show_their_notice(self):
+        latin = "Entretien \u00e0 22 h, caf\u00e9 cr\u00e8me offert"
+        whole_address = self.server.base_url + "moved{path}"
+        cases = [  # (kind, actions, notice)
+            ("302 to another path", [ss.redirect(), ss.reply(*poll_reply("after a 302"))], "after a 302"),
+            ("301 to a whole address", [ss.redirect(whole_address, 301), ss.reply(*poll_reply("after a 301"))],
+             "after a 301"),
+            ("body ended by the close", [ss.until_close(joined(poll_reply("no length")))], "no length"),
+            ("lower-case header names", [ss.lower_case(joined(poll_reply("lower case")))], "lower case"),
+            ("no reason phrase", [ss.no_reason(joined(poll_reply("no reason")))], "no reason"),
+            ("a session cookie", [ss.cookie(joined(poll_reply("with a cookie")))], "with a cookie"),
+            ("body after a pause", [ss.late_body(2, joined(poll_reply("late body")))], "late body"),
+            ("chunked body", [ss.chunked(joined(poll_reply("in chunks of five")))], "in chunks of five"),
+            ("JSP page", [ss.jsp(*poll_reply("from a page"))], "from a page"),
+            ("Latin-1 JSP page", [ss.jsp(*poll_reply(latin), charset="iso-8859-1")], latin),
+        ]
+        self.server.script("info", *[action for _, actions, _ in cases for action in actions])
+        self.start()
+        self.assertEqual(self.inst.records("vellup"), [])
+        for n, (kind, actions, notice) in enumerate(cases, 1):
+            with self.subTest(kind):
+                before = len(self.server.requests)
+                self.tick(1 if n == 1 else 3)
+                self.assertEqual(self.server.kinds()[before:], ["info"] * len(actions))
+                self.assertEqual(self.server.requests[-1].path.startswith("/moved/"), len(actions) == 2)
+                self.assert_poll_started(n, notice)
+
+    def test_status_of_every_kind_sets_the_menu(self):
+        cases = [  # (kind, actions, the filtering entry's request)
+            ("302 to another path", [ss.redirect(), ss.RUNNING], "PASSTHRU"),
+            ("301 to a whole address", [ss.redirect(self.server.base_url + "moved{path}", 301), ss.PAUSED],
+             "ACTIVE"),
+            ("chunked body", [ss.chunked(joined(["RUNNING", "ACTIVE", "2.0", ""]), 3)], "PASSTHRU"),
+            ("JSP page", [ss.jsp("RUNNING", "PASSTHRU", "2.0", "")], "ACTIVE"),
+            ("Latin-1 JSP page", [ss.jsp("RUNNING", "ACTIVE", "2.0", "d\u00e9marr\u00e9", charset="iso-8859-1")],
+             "PASSTHRU"),
+        ]
+        self.start()
+        for n, (kind, actions, filtering) in enumerate(cases, 1):
+            with self.subTest(kind):
+                # From the stopped state, only a status read as running lets
+                # the entry stop the service.
+                self.server.script("status", ss.STOPPED)
+                self.menu("e")
+                self.server.script("status", *actions)
+                before = len(self.server.requests)
+                self.menu(choose(STOPSTART))
+                self.assertEqual(self.server.kinds()[before:], ["status"] * len(actions))
+                self.assertEqual(self.server.requests[-1].path.startswith("/moved/"), len(actions) == 2)
+                self.assert_net(n, ["stop", "TESSARON"])
+                self.server.script("status", *actions)
+                before = len(self.server.requests)
+                self.menu(choose(STATUS))
+                kinds = self.server.wait_requests(before + len(actions) + 1)[before:]
+                self.assertEqual(kinds, ["status"] * len(actions) + [filtering])
+
+
+class NoAnswer(RepliesTest):
+    def test_redirects_that_lead_nowhere_are_no_answer(self):
+        silent = ss.StandinServer()
+        self.addCleanup(silent.stop)
+        silent.script("status", ss.hang())
+        cases = [  # (kind, action, how long the refresh takes, give or take 4 s; None: under 30 s)
+            ("a redirect loop", ss.redirect("{path}"), None),
+            ("a redirect to a server that never answers", ss.redirect(silent.base_url + "moved{path}"), 30000),
+        ]
+        self.start()
+        for n, (kind, action, waited) in enumerate(cases, 1):
+            with self.subTest(kind):
+                self.server.script("status", action)
+                before = len(self.server.requests)
+                opened = self.menu(choose(STOPSTART))
+                if waited is None:
+                    self.assertLess(opened, 30000)
+                else:
+                    self.assertAlmostEqual(opened, waited, delta=4000)
+                # The state stays running from start-up: the entry still stops the service.
+                self.assert_net(n, ["stop", "TESSARON"])
+                self.assert_running()
+                followed = len(self.server.requests) - before
+                self.assertGreaterEqual(followed, 1)
+                self.assertLess(followed, 50, "a loop is followed a few times, not for ever")
+        self.server.script("status", ss.RUNNING)  # so that closing the agent need not wait 30 s again
+        [hung] = silent.requests
+        self.assertEqual(hung.path, "/moved/tessaron/agent.jsp")
+        self.assertIsNotNone(silent.wait_gave_up(hung, timeout=10), "the agent kept waiting for the server")
+        self.assertEqual(self.inst.records("vellup") + self.inst.records("info"), [])
+
+    def test_https_server_whose_certificate_does_not_verify_is_never_read(self):
+        TLS_DIR.mkdir(parents=True, exist_ok=True)
+        make_self_signed("self-signed")
+        self.server.stop()
+        self.server = ss.StandinServer(tls=server_side("self-signed"))
+        self.server.script("startup", ss.reply(*poll_reply("never shown")))
+        self.server.script("info", ss.reply(*poll_reply("never shown")))
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url)
+        self.tick()
+        # The state is not yet known: neither the service nor the filtering entry has a command.
+        self.menu(choose(STOPSTART))
+        self.menu(choose(STATUS))
+        self.assert_running()
+        self.assertEqual(self.server.requests, [])
+        for name in ("net", "vellup", "info"):
+            self.assertEqual(self.inst.records(name), [], name)
+        # Start-up asked twice, the tick and the two menus once each; each
+        # time the agent hung up after the handshake, before its request.
+        self.assertEqual(self.server.connections, 5)
+
+
+class Https(RepliesTest):
+    """Over https with a server certificate of an authority that the machine trusts."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        TLS_DIR.mkdir(parents=True, exist_ok=True)
+        make_authority("authority")
+        make_issued("server", "authority")
+        make_issued("elsewhere", "authority", host="tessaron.example.com")
+        cls.authority = TLS_DIR / "authority.der"
+        code, _ = certstore("add", cls.authority)
+        assert code == 0, "the test authority could not be added to the Root store"
+
+    @classmethod
+    def tearDownClass(cls):
+        code, _ = certstore("remove", cls.authority)
+        super().tearDownClass()
+        assert code == 0 and certstore("has", cls.authority)[1].split() == ["copies", "0"], \
+            "the test authority is still in the Root store"
+
+    def setUp(self):
+        super().setUp()
+        self.server.stop()
+        self.server = ss.StandinServer(tls=server_side("server"))
+
+    def test_status_and_polls_over_https(self):
+        self.server.script("startup", ss.reply(*poll_reply("over https")))
+        self.server.script("info", ss.redirect(), ss.chunked(joined(poll_reply("redirected over https"))))
+        self.start()
+        self.assert_poll_started(1, "over https")
+        self.menu(choose(STOPSTART))
+        self.assert_net(1, ["stop", "TESSARON"])
+        self.tick()
+        self.assertEqual(self.server.kinds()[-2:], ["info", "info"])
+        self.assert_poll_started(2, "redirected over https")
+
+        # A certificate of the same authority for another name is refused.
+        self.server.tls = server_side("elsewhere")
+        before, connections = len(self.server.requests), self.server.connections
+        self.tick(3)
+        self.menu(choose(STOPSTART))
+        self.assertEqual(len(self.server.requests), before)
+        self.assertEqual(self.server.connections, connections + 2)
+        self.assert_net(2, ["stop", "TESSARON"])  # the state stays running
+        self.assertEqual(len(self.inst.records("vellup")), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
