@@ -81,8 +81,10 @@ bool redirectTo(HINTERNET request, Buf& address)
 
 // One request to address, the time-outs cut to what is left of the 30
 // seconds. Either the body of the answer, or a redirect: address then holds
-// the next address to ask.
-bool ask(Buf& address, DWORD started, Buf& body, bool& redirected)
+// the next address to ask. Once a request has gone over https, a redirect
+// back to plain http is no answer (WinINet refuses that step too): an
+// http-to-https rule of the server is followed, a downgrade is not.
+bool ask(Buf& address, DWORD started, Buf& body, bool& redirected, bool& secure)
 {
     char host[256], path[2048], extra[2048];
     URL_COMPONENTSA parts = {};
@@ -95,8 +97,10 @@ bool ask(Buf& address, DWORD started, Buf& body, bool& redirected)
     parts.dwExtraInfoLength = sizeof extra;
     DWORD elapsed = GetTickCount() - started;
     if (elapsed >= kTimeoutMs || !InternetCrackUrlA(address.c_str(), 0, 0, &parts) ||
-        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        (secure && parts.nScheme != INTERNET_SCHEME_HTTPS))
         return false;
+    secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     DWORD left = kTimeoutMs - elapsed;
     Buf object(path);
     object.append(extra);
@@ -130,9 +134,10 @@ bool get(const wchar_t* url, Buf& body)
     DWORD started = GetTickCount();
     Ansi first(url);
     Buf address(first.c_str());
+    bool secure = false;
     for (int redirects = 0; redirects <= kMostRedirects; ++redirects) {
         bool redirected = false;
-        if (!ask(address, started, body, redirected))
+        if (!ask(address, started, body, redirected, secure))
             return false;
         if (!redirected)
             return true;

@@ -253,6 +253,25 @@ class Https(RepliesTest):
         self.assert_net(2, ["stop", "TESSARON"])  # the state stays running
         self.assertEqual(len(self.inst.records("vellup")), 2)
 
+    def test_a_redirect_to_https_is_followed_and_one_back_to_http_is_not(self):
+        plain = ss.StandinServer()
+        self.addCleanup(plain.stop)
+        secure_base = self.server.base_url.rstrip("/")
+        for kind in ("status", "startup", "info"):
+            plain.script(kind, ss.redirect(secure_base + "{path}"))
+        self.server.script("startup", ss.reply(*poll_reply("upgraded to https")))
+        # From https back to http: the plain server's answer is never read.
+        self.server.script("info", ss.redirect(plain.base_url.rstrip("/") + "/moved{path}"))
+        self.inst.start(self.inst.main_program + "*" + plain.base_url)
+        self.assert_poll_started(1, "upgraded to https")
+        self.menu(choose(STOPSTART))
+        self.assert_net(1, ["stop", "TESSARON"])
+        self.tick()
+        self.assertEqual(self.server.wait_requests(4)[-1], "info")
+        self.menu(choose(STOPSTART))  # a request after the refused one
+        self.assertEqual(plain.kinds(), ["status", "startup", "status", "info", "status"])
+        self.assertEqual(len(self.inst.records("vellup")), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
