@@ -8,6 +8,12 @@ const char* LineReader::next()
         block_[pos_] = covered_;
         cut_ = false;
     }
+    if (!begun_) {  // a UTF-8 byte-order mark at the very start is no text
+        begun_ = true;
+        refill();
+        if (end_ >= 3 && memcmp(block_, "\xEF\xBB\xBF", 3) == 0)
+            pos_ = 3;
+    }
     if (end_ - pos_ < kPiece)
         refill();
     size_t left = end_ - pos_;

@@ -4,6 +4,9 @@
 // the file's text mode: a longer line arrives in pieces of at most 1023
 // characters, each handled as a line of its own. One trailing line feed is
 // removed; nothing else is trimmed, and a NUL byte ends the line's text.
+// A UTF-8 byte-order mark (EF BB BF) at the very start of the file is
+// skipped, so that the first line of a file saved "as UTF-8" keeps its key;
+// the same bytes anywhere else stay.
 //
 // The file is read a block at a time and every line is handed out where it
 // lies in the block, which spares fgets' copy and its locking on every line.
@@ -33,6 +36,7 @@ private:
     FILE* file_;
     size_t pos_ = 0;
     size_t end_ = 0;
+    bool begun_ = false;
     bool atEnd_ = false;
     bool cut_ = false;
     char covered_ = 0;

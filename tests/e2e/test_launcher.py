@@ -98,6 +98,19 @@ class JavaCommandLine(unittest.TestCase):
         self.assertIn(b' -classpath "' + b";".join(entries) + b'"  M ' + tail, rec.cmdline)
         self.assertEqual(rec.argv[-1], b"t" * 3000)
 
+    def test_byte_order_mark_before_the_first_key(self):
+        # Saved as UTF-8 with a byte-order mark: the first line's key still counts.
+        home = install("C:\\t\\lbom", b"\xef\xbb\xbfwrapper.java.command=C:\\t\\lbom\\jre\\java\r\n"
+                       b"korvex.tessaron.mainclass=M\r\n")
+        jre = home / "jre"
+        jre.mkdir()
+        wine.copy_program("recorder.exe", jre, "javaw.exe", wine.TESTBIN)
+        run = wine.run_program("C:\\t\\lbom\\bin\\tessaron.exe")
+        self.assertEqual((run.exit_code, run.boxes), (0, []))
+        [rec] = wine.wait_records(jre / "javaw.rec")
+        self.assertTrue(rec.cmdline.startswith(b"C:\\t\\lbom\\jre\\javaw -Dkorvex"), rec.cmdline)
+        self.assertEqual(wine.records(home / "bin" / "javaw.rec"), [])
+
     def test_program_name_from_option_picks_its_keys(self):
         home = install("C:\\t\\lname", b"korvex.tessaron.mainclass=T\nkorvex.info.mainclass=I\n",
                        program="Launcher.exe")

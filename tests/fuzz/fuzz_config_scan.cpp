@@ -2,7 +2,7 @@
 // wrapper.conf contents (NUL bytes, no final line feed, lines of any
 // length): nothing may overrun, and the reserved length must cover the
 // composed command line with at most a few bytes to spare. The lines the
-// scan reads must be those fgets gives.
+// scan reads must be those fgets gives after a leading byte-order mark.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -29,6 +29,10 @@ static void readsAsFgets(const uint8_t* data, size_t size)
             fclose(plain);
         return;
     }
+    // A UTF-8 byte-order mark at the very start is no text for the reader.
+    char mark[3];
+    if (fread(mark, 1, 3, plain) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0)
+        rewind(plain);
     LineReader reader(blocks);
     char line[1024];
     for (;;) {

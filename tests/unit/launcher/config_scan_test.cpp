@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyMainClassIsSet", "korvex.tessaron.mainclass=\n", &L::mainClass, ""},
         Case{"MemoryVerbatim", "wrapper.java.maxmemory= 256 \n", &L::maxMem, " 256 "},
         Case{"EmptyMemoryIsSet", "wrapper.java.initmemory=\n", &L::initMem, ""},
+        Case{"ByteOrderMarkBeforeFirstKey", "\xEF\xBB\xBFkorvex.tessaron.mainclass=a.B\n", &L::mainClass,
+             "a.B"},
         Case{"NoFinalLineFeed", "korvex.tessaron.mainclass=a.B", &L::mainClass, "a.B"},
         Case{"CarriageReturnStays", "korvex.tessaron.mainclass=a.B\r\n", &L::mainClass, "a.B\r"},
         Case{"JavaArgsGetD",

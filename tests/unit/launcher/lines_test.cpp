@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <random>
 #include <string>
@@ -10,8 +11,11 @@
 
 namespace {
 
+const char kMark[] = "\xEF\xBB\xBF";
+
 // Lines of text through LineReader, and as fgets with a 1024-byte line and
-// one trailing line feed removed gives them.
+// one trailing line feed removed gives them after a UTF-8 byte-order mark at
+// the very start of the file.
 std::vector<std::string> readerLines(std::string text)
 {
     FILE* file = fmemopen(&text[0], text.size(), "r");
@@ -26,6 +30,9 @@ std::vector<std::string> readerLines(std::string text)
 std::vector<std::string> fgetsLines(std::string text)
 {
     FILE* file = fmemopen(&text[0], text.size(), "r");
+    char mark[3];
+    if (fread(mark, 1, 3, file) != 3 || memcmp(mark, kMark, 3) != 0)
+        rewind(file);
     std::vector<std::string> lines;
     char line[1024];
     while (fgets(line, sizeof line, file)) {
@@ -45,9 +52,19 @@ TEST(LineReader, GivesTheLinesOfFgets)
         "", "\n", "\n\n", "one", "one\ntwo", "one\ntwo\n", "one\r\ntwo\r\n",
         a1022 + "\n", a1023, a1023 + "\n", a1023 + "\nnext", a1024 + "\n", a1023 + a1023 + "x\n",
         std::string("nul\0hidden\nafter", 16), std::string(1030, '\0') + "\nz",
+        // a byte-order mark: skipped at the start only, and the pieces count after it
+        kMark, kMark + std::string("\n"), "\xEF\xBB", kMark + std::string("one\ntwo"),
+        kMark + std::string(kMark) + "one", "one\n" + std::string(kMark) + "two",
+        kMark + a1023 + "x\n", kMark + a1022 + "\n",
     };
     for (const auto& text : cases)
         EXPECT_EQ(readerLines(text), fgetsLines(text)) << "text of " << text.size() << " bytes";
+}
+
+TEST(LineReader, SkipsAByteOrderMarkAtTheStartOnly)
+{
+    EXPECT_EQ(readerLines(kMark + std::string("key=1\n") + kMark + "key=2\n"),
+              (std::vector<std::string>{"key=1", kMark + std::string("key=2")}));
 }
 
 // Files of many blocks, with lines of every length cut where the blocks meet.
@@ -64,6 +81,8 @@ TEST(LineReader, GivesTheLinesOfFgetsAcrossBlocks)
         }
         if (file & 1)
             text.pop_back();  // no final line feed
+        if (file % 3 == 0)
+            text.insert(0, kMark);
         EXPECT_EQ(readerLines(text), fgetsLines(text)) << "file " << file;
     }
 }

@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfCase{"CaseSensitive", "Wrapper.ntservice.name=A\n", "<absent>"},
                       ConfCase{"EmptyValue", "wrapper.ntservice.name=\n", ""},
                       ConfCase{"ValueVerbatim", "wrapper.ntservice.name= A b \n", " A b "},
+                      ConfCase{"ByteOrderMarkBeforeFirstKey", "\xEF\xBB\xBFwrapper.ntservice.name=A\n", "A"},
                       ConfCase{"LastLineWithoutFeed", "wrapper.ntservice.name=Z", "Z"},
                       ConfCase{"NoKey", "wrapper.ntservice.displayname=A\n", "<absent>"}),
     ByName());
