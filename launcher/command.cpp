@@ -90,6 +90,23 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSetti
     return 0;
 }
 
+// Windows could not start cmd: the cause names it and gives the system's
+// own text for the error, without its line end. Returns the exit code 4.
+static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
+                        const Buf& cmd, unsigned long error)
+{
+    Buf reason;
+    systemMessage(error, reason);
+    while (reason.last() == '\n' || reason.last() == '\r')
+        reason.truncate(reason.size() - 1);
+    if (reason.empty())
+        reason.assign("Erreur syst\xE8me ").appendInt(static_cast<long>(error));
+    Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
+    cause.append(cmd).append("\n\t").append(reason).appendChar('\n');
+    reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
+    return 4;
+}
+
 int runLauncher(const LaunchInput& in)
 {
     TraceLog trace;
@@ -108,7 +125,10 @@ int runLauncher(const LaunchInput& in)
     if (code)
         return code;
 
-    trace.close();  // the Java program starts with a complete log
-    startCommand(cmd.c_str());
-    return 0;
+    // The log stays open over the start, so that a start that fails is
+    // reported in it too; every line is flushed, so Java finds it complete.
+    if (unsigned long error = startCommand(cmd.c_str()))
+        code = startFailure(in, ctx, trace, cmd, error);
+    trace.close();
+    return code;
 }

@@ -12,5 +12,6 @@
 int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSettings& settings,
                    TraceLog& trace, Buf& cmd);
 
-// The whole launcher from its entry point: returns the process exit code.
+// The whole launcher from its entry point: returns the process exit code,
+// 4 when Windows could not start the composed command.
 int runLauncher(const LaunchInput& in);

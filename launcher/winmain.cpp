@@ -22,7 +22,26 @@ void showFailureBox(const char* text)
 
 bool lastErrorIsFileNotFound() { return GetLastError() == ERROR_FILE_NOT_FOUND; }
 
-void startCommand(const char* commandLine) { WinExec(commandLine, SW_SHOW); }
+unsigned long startCommand(const char* commandLine)
+{
+    // Above 31 is a start; below, WinExec gives the error code itself, or 0
+    // when the system is out of memory or resources.
+    UINT result = WinExec(commandLine, SW_SHOW);
+    if (result > 31)
+        return 0;
+    if (result)
+        return result;
+    DWORD code = GetLastError();
+    return code ? code : ERROR_NOT_ENOUGH_MEMORY;
+}
+
+void systemMessage(unsigned long code, Buf& text)
+{
+    char message[1024];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                             0, message, sizeof message, nullptr);
+    text.assign(message, n);
+}
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 {

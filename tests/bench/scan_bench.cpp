@@ -20,7 +20,8 @@
 
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
-void startCommand(const char*) {}
+unsigned long startCommand(const char*) { return 0; }
+void systemMessage(unsigned long, Buf&) {}
 
 static double now()
 {

@@ -10,14 +10,15 @@ PROPS = (b'-Dkorvex.launcher.launcher="C:\\Korvex\\bin\\tessaron.exe" '
          b'-Dkorvex.launcher.program="tessaron"')
 
 
-def install(win_home, conf=None, program="tessaron.exe"):
-    """A home folder with the launcher copy and a javaw/java stand-in in bin."""
+def install(win_home, conf=None, program="tessaron.exe", java=True):
+    """A home folder with the launcher copy and (unless java is false) a
+    javaw/java stand-in in bin."""
     home = wine.unix_path(win_home)
     shutil.rmtree(home, ignore_errors=True)
     (home / "bin").mkdir(parents=True)
     (home / "repository" / "conf").mkdir(parents=True)
     wine.copy_program("launcher.exe", home / "bin", program)
-    for name in ("javaw.exe", "java.exe"):
+    for name in ("javaw.exe", "java.exe") if java else ():
         wine.copy_program("recorder.exe", home / "bin", name, wine.TESTBIN)
     if conf is not None:
         (home / "repository" / "conf" / "wrapper.conf").write_bytes(conf)
@@ -48,6 +49,7 @@ class JavaCommandLine(unittest.TestCase):
         self.assertEqual(cmds[:3], ["cmd:<javaw>"] * 3)
         self.assertEqual(len(cmds), 6)
         self.assertEqual(cmds[-1], "cmd:<" + rec.cmdline.decode() + ">")
+        self.assertEqual(log[-1], cmds[-1])  # a start that succeeds adds nothing
 
     def test_every_piece_with_crlf_lines(self):
         conf = (b"# the service's Java\r\n"
@@ -123,6 +125,9 @@ class JavaCommandLine(unittest.TestCase):
 USAGE = ("\tUsage : tessaron [-h korvex_home] [-n program_name]\n"
          "\t\t-h korvex_home : complete path to the Korvex home directory (facultative)\n")
 
+START_FAILED = "\tLa commande Java n'a pas pu \xeatre lanc\xe9e :\n\t%s\n\t%s\n"
+FILE_NOT_FOUND = "File not found."  # Wine's text for error 2 in the tests' English locale
+
 
 class Failures(unittest.TestCase):
     def check_box(self, run, exit_code, text):
@@ -191,6 +196,38 @@ class Failures(unittest.TestCase):
             locker.wait()
         self.check_box(run, 2, 'Impossible de lancer le programme "tessaron" \n(C:\\t\\lf6\\bin\\tessaron.exe)'
                        "\n\nCause : \tImpossible de charger le fichier %s (fopen)\n" % conf)
+
+    def test_a_java_runtime_that_cannot_start(self):
+        cases = [
+            # (name, home, wrapper.java.command, environment, the Java command as handed over)
+            ("missing runtime", "C:\\t\\ls1", "C:\\t\\ls1\\jre\\bin\\java.exe", None,
+             "C:\\t\\ls1\\jre\\bin\\javaw"),
+            # Not expanded, although JAVA_HOME names a runtime that would start.
+            ("environment reference", "C:\\t\\ls2", "%JAVA_HOME%\\bin\\java",
+             {"JAVA_HOME": "C:\\t\\ls2\\jre"}, "%JAVA_HOME%\\bin\\javaw"),
+        ]
+        pending = []
+        for name, home, command, environment, java in cases:
+            unix = install(home, b"wrapper.java.command=%s\r\nkorvex.tessaron.mainclass=M\r\n"
+                           % command.encode(), java=False)
+            if environment:
+                (unix / "jre" / "bin").mkdir(parents=True)
+                wine.copy_program("recorder.exe", unix / "jre" / "bin", "javaw.exe", wine.TESTBIN)
+            run = wine.start_program(home + "\\bin\\tessaron.exe -d", extra_env=environment)
+            pending.append((name, home, unix, command, java, run))
+        for name, home, unix, command, java, run in pending:
+            with self.subTest(name):
+                run = run.wait()
+                cmd = ('%s -Dkorvex.launcher.launcher="%s\\bin\\tessaron.exe" '
+                       '-Dkorvex.launcher.program="tessaron"  M -d' % (java, home))
+                report = ('Impossible de lancer le programme "tessaron" \n(%s\\bin\\tessaron.exe -d)'
+                          "\n\nCause : " % home + START_FAILED % (cmd, FILE_NOT_FOUND))
+                self.check_box(run, 4, report)
+                self.assertEqual(run.stderr, report.replace("\n", "\r\n").encode("latin-1"))
+                log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").replace("\r\n", "\n")
+                self.assertIn("javaBinDir:<%s>\n" % command[:command.rindex("\\") + 1], log)
+                self.assertTrue(log.endswith("cmd:<%s>\nERROR :\n%s\n" % (cmd, report)), log[-600:])
+                self.assertEqual(wine.records(unix / "jre" / "bin" / "javaw.rec"), [])
 
 
 if __name__ == "__main__":

@@ -223,9 +223,10 @@ def copy_program(name, dest_dir, as_name=None, source=BIN):
     return dest
 
 
-def start_program(command_line, cwd=None, timeout_ms=60000, work=None):
+def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env=None):
     """Starts command_line (bytes or str, passed to CreateProcessA as it is)
-    under the watcher without waiting; returns a handle with wait()."""
+    under the watcher without waiting; returns a handle with wait().
+    extra_env adds environment variables, which Windows programs see too."""
     work = Path(work or (WINE_DIR / "runs"))
     work.mkdir(parents=True, exist_ok=True)
     stamp = "%d-%d" % (os.getpid(), time.monotonic_ns())
@@ -239,7 +240,8 @@ def start_program(command_line, cwd=None, timeout_ms=60000, work=None):
     args = ["wine", win_path(TESTBIN / "watcher.exe"), win_path(report), str(timeout_ms), cwd or "-",
             win_path(command)]
     with open(out, "wb") as o, open(err, "wb") as e:
-        proc = subprocess.Popen(args, env=env(), stdin=subprocess.DEVNULL, stdout=o, stderr=e)
+        proc = subprocess.Popen(args, env=dict(env(), **(extra_env or {})), stdin=subprocess.DEVNULL,
+                                stdout=o, stderr=e)
 
     class Pending:
         def wait(self, timeout=None):
@@ -249,8 +251,8 @@ def start_program(command_line, cwd=None, timeout_ms=60000, work=None):
     return Pending()
 
 
-def run_program(command_line, cwd=None, timeout_ms=60000):
-    return start_program(command_line, cwd, timeout_ms).wait()
+def run_program(command_line, cwd=None, timeout_ms=60000, extra_env=None):
+    return start_program(command_line, cwd, timeout_ms, extra_env=extra_env).wait()
 
 
 def wine_run(args, timeout=120):

@@ -16,7 +16,8 @@
 
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
-void startCommand(const char*) {}
+unsigned long startCommand(const char*) { return 0; }
+void systemMessage(unsigned long, Buf&) {}
 
 static void readsAsFgets(const uint8_t* data, size_t size)
 {

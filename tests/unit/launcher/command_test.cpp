@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "command.h"
 #include "launcher_fakes.h"
 #include "launcher_test_util.h"
@@ -153,6 +155,69 @@ TEST(Compose, LongClassPathReachesTheCommandWhole)
     }
     Composed c(conf + "korvex.tessaron.mainclass=M\n", "");
     EXPECT_NE(c.cmd.find(" -classpath \"" + joined + "\"  M"), std::string::npos);
+}
+
+// The whole launcher, started as tessaron.exe -d -h<home> from a scratch home
+// whose wrapper.conf names main class M, with Windows answering the start
+// with startError and giving systemText for it.
+struct Launched {
+    std::string home, tail, cmd, log;
+    int code;
+    Launched(unsigned long startError, const char* systemText)
+    {
+        fakes::reset();
+        fakes::startError = startError;
+        fakes::systemText = systemText;
+        home = scratchDir();
+        EXPECT_EQ(chdir(home.c_str()), 0);  // a bare argv[0] puts the log here
+        // Natively, "<home>\repository\conf\wrapper.conf" is one file in home.
+        FILE* conf = fopen((home + "\\repository\\conf\\wrapper.conf").c_str(), "w");
+        fputs("korvex.tessaron.mainclass=M\n", conf);
+        fclose(conf);
+        tail = "-d -h" + home;
+        Words words({"tessaron.exe", "-d", "-h" + home});
+        code = runLauncher(words.input(tail.c_str()));
+        cmd = "javaw -Dkorvex.launcher.launcher=\"tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"  M " +
+              tail;
+        log = readFile(home + "tessaron.log");
+    }
+};
+
+TEST(Start, SucceedsWithZeroOrReportsTheCommandAndTheSystemsReasonWithFour)
+{
+    struct {
+        const char* name;
+        unsigned long error;
+        const char* systemText;
+        const char* reason;  // null: no failure
+    } cases[] = {
+        {"started", 0, "", nullptr},
+        {"file not found", 2, "Le fichier sp\xE9" "cifi\xE9 est introuvable.\r\n",
+         "Le fichier sp\xE9" "cifi\xE9 est introuvable."},
+        {"no text for the code", 193, "", "Erreur syst\xE8me 193"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Launched run(k.error, k.systemText);
+        EXPECT_EQ(fakes::started, std::vector<std::string>{run.cmd});
+        std::string lastCmd = "cmd:<" + run.cmd + ">\n";
+        if (!k.reason) {
+            EXPECT_EQ(run.code, 0);
+            EXPECT_EQ(fakes::boxes, std::vector<std::string>{});
+            EXPECT_EQ(run.log.substr(run.log.size() - lastCmd.size()), lastCmd);
+            continue;
+        }
+        EXPECT_EQ(run.code, 4);
+        EXPECT_EQ(fakes::messageCodes, std::vector<unsigned long>{k.error});
+        std::string box = "Impossible de lancer le programme \"tessaron\" \n(tessaron.exe " + run.tail +
+                          ")\n\nCause : \tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t" + run.cmd +
+                          "\n\t" + k.reason + "\n";
+        EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
+        // The failure lands in the log after the command it names.
+        std::string end = lastCmd + "ERROR :\n" + box + "\n";
+        ASSERT_GE(run.log.size(), end.size());
+        EXPECT_EQ(run.log.substr(run.log.size() - end.size()), end);
+    }
 }
 
 }  // namespace

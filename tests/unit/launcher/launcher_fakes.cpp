@@ -6,14 +6,29 @@ namespace fakes {
 std::vector<std::string> boxes;
 std::vector<std::string> started;
 bool fileNotFound = false;
+unsigned long startError = 0;
+std::string systemText;
+std::vector<unsigned long> messageCodes;
 void reset()
 {
     boxes.clear();
     started.clear();
     fileNotFound = false;
+    startError = 0;
+    systemText.clear();
+    messageCodes.clear();
 }
 }  // namespace fakes
 
 void showFailureBox(const char* text) { fakes::boxes.push_back(text); }
 bool lastErrorIsFileNotFound() { return fakes::fileNotFound; }
-void startCommand(const char* commandLine) { fakes::started.push_back(commandLine); }
+unsigned long startCommand(const char* commandLine)
+{
+    fakes::started.push_back(commandLine);
+    return fakes::startError;
+}
+void systemMessage(unsigned long code, Buf& text)
+{
+    fakes::messageCodes.push_back(code);
+    text.assign(fakes::systemText.c_str());
+}

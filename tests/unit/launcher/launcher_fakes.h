@@ -8,5 +8,8 @@ namespace fakes {
 extern std::vector<std::string> boxes;     // texts shown in the message box
 extern std::vector<std::string> started;   // command lines handed to Windows
 extern bool fileNotFound;                  // what lastErrorIsFileNotFound answers
+extern unsigned long startError;           // what startCommand answers: 0 is a start
+extern std::string systemText;             // what systemMessage gives for any code
+extern std::vector<unsigned long> messageCodes;  // the codes systemMessage was asked for
 void reset();
 }  // namespace fakes
