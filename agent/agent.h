@@ -18,8 +18,10 @@ void PollServer(Form1& form, const AgentPorts& ports, bool atStartup);
 void ShowNotice(const Form1& form, const AgentPorts& ports, const wchar_t* text, size_t length);
 
 // The info program's command line for a notice, or false when the trimmed
-// text is empty.
-bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t length, WBuf& commandLine);
+// text is empty. The launcher copy reads it as exactly one word that is no
+// option of its own, and hands that word on to its Java program.
+bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const wchar_t* text, size_t length,
+                       WBuf& commandLine);
 
 // The handlers of the menu: the menu opening, and an entry chosen.
 void MenuOpening(Form1& form, const AgentPorts& ports);

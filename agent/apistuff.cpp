@@ -40,14 +40,39 @@ BOOL notify(DWORD message)
 
 }  // namespace
 
+// Every text of the agent reaches the ANSI code page here, and only with
+// exact equivalents: a character that the code page lacks becomes '?'. Best
+// fit would put a look-alike in its place, and a fullwidth quote or backslash
+// would turn into a real one inside a command line that was already quoted.
+void AppendAnsi(const wchar_t* text, size_t length, Buf& out)
+{
+    if (length == 0)
+        return;
+    // A UTF-8 code page has every character and takes neither the flag nor a default.
+    bool utf8 = GetACP() == CP_UTF8;
+    UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+    DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* fallback = utf8 ? nullptr : "?";
+    int wide = static_cast<int>(length);
+    int n = WideCharToMultiByte(codePage, flags, text, wide, nullptr, 0, fallback, nullptr);
+    char* bytes = n > 0 ? static_cast<char*>(malloc(static_cast<size_t>(n))) : nullptr;
+    if (bytes && WideCharToMultiByte(codePage, flags, text, wide, bytes, n, fallback, nullptr) == n)
+        out.append(bytes, static_cast<size_t>(n));
+    free(bytes);
+}
+
 Ansi::Ansi(const wchar_t* text)
 {
     text_.append("", 0);  // an empty text is "" too
-    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    char* out = n > 1 ? static_cast<char*>(malloc(static_cast<size_t>(n))) : nullptr;
-    if (out && WideCharToMultiByte(CP_ACP, 0, text, -1, out, n, nullptr, nullptr) == n)
-        text_.append(out, static_cast<size_t>(n - 1));
-    free(out);
+    AppendAnsi(text, wcslen(text), text_);
+}
+
+void CommandLineText(const wchar_t* text, size_t length, WBuf& carried)
+{
+    Buf ansi;
+    AppendAnsi(text, length, ansi);
+    carried.clear();
+    AppendWide(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()), carried);
 }
 
 bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out)
@@ -87,11 +112,10 @@ void SetTrayTip(const wchar_t* text)
 {
     wchar_t tip[kTrayTipLength];
     TrayTipText(text, tip);
-    char ansi[kTrayTipLength * 4];
-    int got = WideCharToMultiByte(CP_ACP, 0, tip, kTrayTipLength, ansi, sizeof ansi, nullptr, nullptr);
+    Buf ansi;
+    AppendAnsi(tip, kTrayTipLength, ansi);
     memset(trayIconData.szTip, ' ', sizeof trayIconData.szTip);
-    size_t bytes = got > 0 ? static_cast<size_t>(got) : 0;
-    memcpy(trayIconData.szTip, ansi, bytes < kTrayTipLength ? bytes : kTrayTipLength);
+    memcpy(trayIconData.szTip, ansi.c_str(), ansi.size() < kTrayTipLength ? ansi.size() : kTrayTipLength);
     trayIconData.uFlags = NIF_TIP;
     notify(NIM_MODIFY);
 }

@@ -21,7 +21,11 @@ void StartProgram(const wchar_t* commandLine);
 // One HTTP GET, never from a cache or a proxy: the body, or "DELAYED".
 void FetchUrl(const wchar_t* url, WBuf& reply);
 
-// A text in the system's ANSI code page, for one Windows call.
+// Appends length characters of text to out in the system's ANSI code page,
+// with '?' for each character that has no exact equivalent there.
+void AppendAnsi(const wchar_t* text, size_t length, Buf& out);
+
+// A text in the system's ANSI code page (AppendAnsi), for one Windows call.
 class Ansi {
 public:
     explicit Ansi(const wchar_t* text);
@@ -31,6 +35,10 @@ public:
 private:
     Buf text_;
 };
+
+// The text as a command line in the ANSI code page carries it: AppendAnsi
+// and back to Unicode (the agent's port commandLineText).
+void CommandLineText(const wchar_t* text, size_t length, WBuf& carried);
 
 // Appends length bytes of text in the given code page to out as Unicode;
 // false (out unchanged) when they are not valid text there.

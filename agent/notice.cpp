@@ -1,5 +1,15 @@
 // A notice of the server goes to infoProgram as its one argument, quoted so
 // that the C run-time's argument rules give the program the text unchanged.
+//
+// infoProgram is a launcher copy: it scans its words for its own options
+// (-h home, -n program, -L, -d, also written with '/') and then hands its whole
+// command-line tail to the Java program. Whatever the server writes, the
+// launcher must see one word that is no option:
+// - the quoting is done on the text as the ANSI command line carries it, so
+//   no character turns into a quote or a backslash after it was quoted;
+// - a text that begins with '-' or '/' gets one space in front, inside the
+//   quotes: the launcher's scanner only takes a word that begins with either
+//   as an option, and the Java program still gets the text as one argument.
 #include "agent.h"
 
 namespace {
@@ -14,7 +24,8 @@ void trimSpaces(const wchar_t*& begin, const wchar_t*& end)
 
 }  // namespace
 
-bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t length, WBuf& out)
+bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const wchar_t* text, size_t length,
+                       WBuf& out)
 {
     const wchar_t* begin = text;
     const wchar_t* end = text + length;
@@ -27,9 +38,16 @@ bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t leng
     if (begin == end)
         return false;
 
+    WBuf notice;
+    ports.commandLineText(begin, static_cast<size_t>(end - begin), notice);
+    if (notice.empty())
+        return false;
+
     out.assign(infoProgram).append(L" \"");
+    if (notice[0] == L'-' || notice[0] == L'/')
+        out.appendChar(L' ');
     size_t backslashes = 0;
-    for (const wchar_t* p = begin; p < end; ++p) {
+    for (const wchar_t* p = notice.c_str(); p < notice.c_str() + notice.size(); ++p) {
         if (*p == L'\\') {
             ++backslashes;
         } else {
@@ -51,6 +69,6 @@ bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t leng
 void ShowNotice(const Form1& f, const AgentPorts& ports, const wchar_t* text, size_t length)
 {
     WBuf commandLine;
-    if (NoticeCommandLine(f.infoProgram, text, length, commandLine))
+    if (NoticeCommandLine(ports, f.infoProgram, text, length, commandLine))
         ports.startProgram(commandLine.c_str());
 }

@@ -11,6 +11,10 @@ struct AgentPorts {
     void (*fetchUrl)(const wchar_t* url, WBuf& reply);
     // Starts a command line; the outcome is not looked at.
     void (*startProgram)(const wchar_t* commandLine);
+    // length characters of text as a command line in the system's ANSI code
+    // page carries them: a character without an exact equivalent there
+    // becomes '?' (no look-alike stands in for it).
+    void (*commandLineText)(const wchar_t* text, size_t length, WBuf& carried);
     // Opens a page or document in the user's browser.
     void (*openAddress)(const wchar_t* address);
     void (*setMenuText)(MenuEntry entry, const wchar_t* text);

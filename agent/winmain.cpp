@@ -42,8 +42,8 @@ void openAddress(const wchar_t* address)
 
 void closeWindow() { DestroyWindow(form1); }
 
-const AgentPorts ports = {FetchUrl, StartProgram, openAddress, setMenuText, setMenuEnabled, LoadText,
-                          closeWindow};
+const AgentPorts ports = {FetchUrl,    StartProgram,   CommandLineText, openAddress,
+                          setMenuText, setMenuEnabled, LoadText,        closeWindow};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,5 +1,7 @@
 #include "agent_fakes.h"
 
+#include "codepage1252.h"
+
 namespace fakes {
 std::deque<std::wstring> replies;
 std::vector<std::wstring> fetched;
@@ -21,6 +23,12 @@ void fetchUrl(const wchar_t* url, WBuf& reply)
     reply.assign(body.c_str(), body.size());
 }
 void startProgram(const wchar_t* commandLine) { started.push_back(commandLine); }
+void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
+{
+    carried.clear();
+    for (size_t i = 0; i < length; ++i)
+        carried.appendChar(Cp1252Carried(text[i]));
+}
 void openAddress(const wchar_t* address) { opened.push_back(address); }
 void setMenuText(MenuEntry e, const wchar_t* text) { menuText[e] = text; }
 void setMenuEnabled(MenuEntry e, bool on) { menuEnabled[e] = on; }
@@ -28,8 +36,8 @@ void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_s
 void closeWindow() { ++closed; }
 }  // namespace
 
-const AgentPorts ports = {fetchUrl, startProgram, openAddress, setMenuText, setMenuEnabled,
-                          loadText, closeWindow};
+const AgentPorts ports = {fetchUrl,    startProgram,   commandLineText, openAddress,
+                          setMenuText, setMenuEnabled, loadText,        closeWindow};
 
 void reset()
 {

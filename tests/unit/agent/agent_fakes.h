@@ -1,4 +1,5 @@
-// Recording stand-ins for what the agent's core asks of Windows.
+// Recording stand-ins for what the agent's core asks of Windows. The ANSI
+// code page they model is 1252 (codepage1252.h).
 #pragma once
 
 #include <deque>

@@ -1,0 +1,95 @@
+"""A server's notice can never steer bin\\info.exe, the real launcher copy.
+
+Beside the installation stands a second one, C:\\evil, with a wrapper.conf
+and a Java stand-in of its own. The notices begin like the launcher's options
+(-h home, -n program, -d trace, also with '/') or hide them behind fullwidth
+characters that a best-fit conversion to the ANSI code page would turn into
+quotes and backslashes. Whatever the notice, the launcher reads its own
+installation's wrapper.conf, writes no trace log and hands the notice to the
+Java program as its last argument: with one space in front when it begins
+with '-' or '/', and '?' for each character that code page 1252 lacks.
+"""
+import shutil
+import unittest
+
+import wine
+from agentlib import driver
+from standin_server import StandinServer, reply
+
+HOME = "C:\\t\\agent notice"
+EVIL = wine.DRIVE_C / "evil"
+CONF = (b"wrapper.java.command=javaw\r\n"
+        b"korvex.info.mainclass=org.tessaron.tools.NoticeWindow\r\n"
+        b"korvex.x.mainclass=org.tessaron.tools.WrongProgram\r\n")
+EVIL_CONF = (b"wrapper.java.command=C:\\evil\\bin\\javaw\r\n"
+             b"korvex.info.mainclass=org.evil.Main\r\n")
+# (the poll reply's notice, what the Java program gets as its last argument)
+NOTICES = [
+    ("-hC:\\evil", " -hC:\\evil"),
+    ("/hC:\\evil", " /hC:\\evil"),
+    ("-d\r\n", " -d"),
+    ("  -nX", " -nX"),
+    ("\uff02 -hC:\\evil \uff02", "? -hC:\\evil ?"),
+    ("\uff02-hC:\\evil\uff02", "?-hC:\\evil?"),
+    ("voir C:\\evil\uff3c", "voir C:\\evil?"),
+    ("Mise \u00e0 jour \u2013 \u041f\u0440\u0438\u0432\u0435\u0442 \u2713 \u65e5\u672c",
+     "Mise \u00e0 jour \u2013 ?????? ? ??"),
+]
+
+
+def poll_reply(notice):
+    return reply("OK", "", "", "", "", "", notice)
+
+
+class NoticeHandOver(unittest.TestCase):
+    def setUp(self):
+        _, home = wine.scratch("agent notice")
+        self.bin = home / "bin"
+        self.bin.mkdir()
+        (home / "repository" / "conf").mkdir(parents=True)
+        (home / "repository" / "conf" / "wrapper.conf").write_bytes(CONF)
+        wine.copy_program("TessaronAgent.exe", self.bin)
+        wine.copy_program("launcher.exe", self.bin, "info.exe")
+        wine.copy_program("recorder.exe", self.bin, "javaw.exe", wine.TESTBIN)
+
+        shutil.rmtree(EVIL, ignore_errors=True)
+        (EVIL / "bin").mkdir(parents=True)
+        (EVIL / "repository" / "conf").mkdir(parents=True)
+        (EVIL / "repository" / "conf" / "wrapper.conf").write_bytes(EVIL_CONF)
+        wine.copy_program("recorder.exe", EVIL / "bin", "javaw.exe", wine.TESTBIN)
+
+        self.server = StandinServer()
+        self.server.script("startup", poll_reply(NOTICES[0][0]))
+        self.server.script("info", *[poll_reply(n) for n, _ in NOTICES[1:]])
+        tail = "%s\\bin\\tessaron.exe*%s*%s" % (HOME, self.server.base_url, HOME)
+        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (HOME, tail), cwd=HOME + "\\bin",
+                                        timeout_ms=300000)
+        self.assertEqual(driver("find", 30000)[0], 0, "the agent's window did not appear")
+
+    def tearDown(self):
+        if driver("find", 0)[0] == 0:
+            driver("menu", 60000, "ddddddd" + "r")  # Close
+        self.agent.wait(60)
+        self.server.stop()
+        shutil.rmtree(EVIL, ignore_errors=True)
+
+    def test_notices_reach_java_and_never_steer_the_launcher(self):
+        rec = self.bin / "javaw.rec"
+        wine.wait_records(rec, 1)
+        for count in range(2, len(NOTICES) + 1):
+            # The first tick polls, then every third one.
+            self.assertEqual(driver("tick", 1 if count == 2 else 3)[0], 0)
+            wine.wait_records(rec, count)
+        records = wine.wait_records(rec, len(NOTICES))
+
+        evil = [r.argv[-1] for r in wine.records(EVIL / "bin" / "javaw.rec")]
+        self.assertEqual(evil, [], "C:\\evil's wrapper.conf was read")
+        self.assertEqual(sorted(p.name for p in self.bin.iterdir()),
+                         ["TessaronAgent.exe", "info.exe", "javaw.exe", "javaw.rec"], "a trace log was written")
+        self.assertEqual([r.argv[-1].decode("cp1252") for r in records], [n[1] for n in NOTICES])
+        for r in records:
+            self.assertIn(b'-Dkorvex.launcher.program="info"', r.cmdline)
+            self.assertEqual(r.argv[-2], b"org.tessaron.tools.NoticeWindow")
+
+if __name__ == "__main__":
+    unittest.main()
