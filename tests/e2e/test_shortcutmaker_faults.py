@@ -3,7 +3,9 @@ of 5,000 characters, fields over 255 characters and names that try to leave
 their folders. Nothing is written or deleted outside the menu folder, the
 desktop and bin. Every name the list writes carries MARK, so that the whole
 drive can be searched for them while other tests run beside this one."""
+import os
 import unittest
+from pathlib import Path
 
 import makerlib
 import wine
@@ -34,8 +36,13 @@ def hostile_list():
 
 
 def marked():
-    """Every file or folder of the prefix's drive C: whose name carries MARK."""
-    return {p for p in wine.DRIVE_C.rglob("*" + MARK + "*")}
+    """Every file or folder of the prefix's drive C: whose name carries MARK.
+    Tests running beside this one create and remove folders meanwhile: a
+    folder that is gone before it is read is passed over."""
+    found = set()
+    for folder, dirs, files in os.walk(wine.DRIVE_C):
+        found.update(Path(folder) / name for name in dirs + files if MARK in name)
+    return found
 
 
 class HostileList(unittest.TestCase):
