@@ -14,7 +14,8 @@ import unittest
 
 import wine
 from agentlib import driver
-from standin_server import StandinServer, reply
+from standin_server import reply
+from test_agent_road import RoadTest
 
 HOME = "C:\\t\\agent notice"
 EVIL = wine.DRIVE_C / "evil"
@@ -41,39 +42,22 @@ def poll_reply(notice):
     return reply("OK", "", "", "", "", "", notice)
 
 
-class NoticeHandOver(unittest.TestCase):
-    def setUp(self):
-        _, home = wine.scratch("agent notice")
-        self.bin = home / "bin"
-        self.bin.mkdir()
-        (home / "repository" / "conf").mkdir(parents=True)
-        (home / "repository" / "conf" / "wrapper.conf").write_bytes(CONF)
-        wine.copy_program("TessaronAgent.exe", self.bin)
-        wine.copy_program("launcher.exe", self.bin, "info.exe")
-        wine.copy_program("recorder.exe", self.bin, "javaw.exe", wine.TESTBIN)
+class NoticeHandOver(RoadTest):
+    home = HOME
+    conf = CONF
+    launchers = ("info.exe",)
 
+    def setUp(self):
+        super().setUp()
         shutil.rmtree(EVIL, ignore_errors=True)
+        self.addCleanup(shutil.rmtree, EVIL, ignore_errors=True)
         (EVIL / "bin").mkdir(parents=True)
         (EVIL / "repository" / "conf").mkdir(parents=True)
         (EVIL / "repository" / "conf" / "wrapper.conf").write_bytes(EVIL_CONF)
         wine.copy_program("recorder.exe", EVIL / "bin", "javaw.exe", wine.TESTBIN)
 
-        self.server = StandinServer()
-        self.server.script("startup", poll_reply(NOTICES[0][0]))
-        self.server.script("info", *[poll_reply(n) for n, _ in NOTICES[1:]])
-        tail = "%s\\bin\\tessaron.exe*%s*%s" % (HOME, self.server.base_url, HOME)
-        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (HOME, tail), cwd=HOME + "\\bin",
-                                        timeout_ms=300000)
-        self.assertEqual(driver("find", 30000)[0], 0, "the agent's window did not appear")
-
-    def tearDown(self):
-        if driver("find", 0)[0] == 0:
-            driver("menu", 60000, "ddddddd" + "r")  # Close
-        self.agent.wait(60)
-        self.server.stop()
-        shutil.rmtree(EVIL, ignore_errors=True)
-
     def test_notices_reach_java_and_never_steer_the_launcher(self):
+        self.start_agent(poll_reply(NOTICES[0][0]), *[poll_reply(n) for n, _ in NOTICES[1:]])
         rec = self.bin / "javaw.rec"
         wine.wait_records(rec, 1)
         for count in range(2, len(NOTICES) + 1):
@@ -90,6 +74,7 @@ class NoticeHandOver(unittest.TestCase):
         for r in records:
             self.assertIn(b'-Dkorvex.launcher.program="info"', r.cmdline)
             self.assertEqual(r.argv[-2], b"org.tessaron.tools.NoticeWindow")
+
 
 if __name__ == "__main__":
     unittest.main()

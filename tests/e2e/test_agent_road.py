@@ -23,33 +23,47 @@ def poll_reply(notice, update=""):
     return reply("OK", "", "", update, "", "", notice)
 
 
-class NoticeRoad(unittest.TestCase):
+class RoadTest(unittest.TestCase):
+    """An installation whose launcher copies are the real launcher, with a
+    Java stand-in in bin, and the agent started in it against a stand-in
+    server whose polls bring the notices."""
+    home = HOME
+    conf = CONF
+    launchers = ("info.exe", "vellup.exe")
+
     def setUp(self):
-        _, home = wine.scratch("agent road")
+        _, home = wine.scratch(self.home.rsplit("\\", 1)[1])
         self.bin = home / "bin"
         self.bin.mkdir()
         (home / "repository" / "conf").mkdir(parents=True)
-        (home / "repository" / "conf" / "wrapper.conf").write_bytes(CONF)
+        (home / "repository" / "conf" / "wrapper.conf").write_bytes(self.conf)
         wine.copy_program("TessaronAgent.exe", self.bin)
-        for program in ("info.exe", "vellup.exe"):
+        for program in self.launchers:
             wine.copy_program("launcher.exe", self.bin, program)
         wine.copy_program("recorder.exe", self.bin, "javaw.exe", wine.TESTBIN)
         self.server = StandinServer()
-        self.server.script("startup", poll_reply(NOTICES[0][0]))
-        self.server.script("info", poll_reply(NOTICES[1][0]), poll_reply("", "UPDATE"),
-                           poll_reply(NOTICES[2][0]))
-        tail = "%s\\bin\\tessaron.exe*%s*%s" % (HOME, self.server.base_url, HOME)
-        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (HOME, tail), cwd=HOME + "\\bin",
-                                        timeout_ms=300000)
+
+    def start_agent(self, startup, *info):
+        """Starts the agent with these replies to its start-up and info polls."""
+        self.server.script("startup", startup)
+        self.server.script("info", *info)
+        tail = "%s\\bin\\tessaron.exe*%s*%s" % (self.home, self.server.base_url, self.home)
+        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (self.home, tail),
+                                        cwd=self.home + "\\bin", timeout_ms=300000)
         self.assertEqual(driver("find", 30000)[0], 0, "the agent's window did not appear")
 
     def tearDown(self):
-        if driver("find", 0)[0] == 0:
-            driver("menu", 60000, "ddddddd" + "r")  # Close
-        self.agent.wait(60)
+        if getattr(self, "agent", None):
+            if driver("find", 0)[0] == 0:
+                driver("menu", 60000, "ddddddd" + "r")  # Close
+            self.agent.wait(60)
         self.server.stop()
 
+
+class NoticeRoad(RoadTest):
     def test_each_notice_reaches_java_as_its_last_argument(self):
+        self.start_agent(poll_reply(NOTICES[0][0]), poll_reply(NOTICES[1][0]), poll_reply("", "UPDATE"),
+                         poll_reply(NOTICES[2][0]))
         rec = self.bin / "javaw.rec"
         self.assertEqual(len(wine.wait_records(rec, 1)), 1, "the start-up poll's notice did not arrive")
         self.assertEqual(driver("tick", 1)[0], 0)   # the first tick polls: notice 2
