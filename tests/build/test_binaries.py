@@ -139,6 +139,21 @@ class LauncherResources(unittest.TestCase):
             self.assertIn(line, rc)
 
 
+@unittest.skipUnless("shortcutmaker" in PROGRAMS, "shortcut maker not built")
+class ShortcutLibraryResources(unittest.TestCase):
+    def test_french_version_block_of_a_library(self):
+        rc = resources("CREATESHORTCUT.DLL")
+        version = rc.split("VERSIONINFO", 1)[1]
+        self.assertIn("LANGUAGE 12, 1\n\n1 VERSIONINFO", rc)
+        for line in ("FILEVERSION 1, 0, 0, 1", "PRODUCTVERSION 3, 5, 0, 1", "FILETYPE 0x2", 'BLOCK "040C04E4"',
+                     'VALUE "CompanyName", "Korvex"', 'VALUE "FileDescription", "Korvex shortcut library"',
+                     'VALUE "FileVersion", "1, 0, 0, 1"', 'VALUE "InternalName", "CREATESHORTCUT"',
+                     'VALUE "OriginalFilename", "CREATESHORTCUT.DLL"', 'VALUE "ProductName", "Korvex"',
+                     'VALUE "ProductVersion", "3, 5, 0, 1"', 'VALUE "Translation", 0x40c, 1252'):
+            self.assertIn(line, version)
+        self.assertNotIn("RT_MANIFEST", rc)
+
+
 @unittest.skipUnless("agent" in PROGRAMS and (ROOT / "agent").is_dir(), "agent not built")
 class AgentResources(unittest.TestCase):
     def test_icon_and_french_version_block(self):
