@@ -14,6 +14,11 @@ bool lastErrorIsFileNotFound();
 // started, else the system's error code.
 unsigned long startCommand(const char* commandLine);
 
+// The user's folder for temporary files, ending in '\', where the trace log
+// goes when it cannot be created beside the program; empty when the system
+// names none.
+void temporaryFolder(Buf& folder);
+
 // The system's own text for an error code, as the system gives it (line end
 // included); empty when it has none.
 void systemMessage(unsigned long code, Buf& text);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "options.h"
+#include "platform.h"
 #include "report.h"
 
 void lowerCaseUntil(char* text, const char* stopSet)
@@ -103,6 +104,24 @@ static void homeFromBinDir(StartupContext& ctx, const char* currentDir)
     ctx.hasHome = true;
 }
 
+// Opens the trace log beside the program, or, where it cannot be created
+// there (a standard user's copy in Program Files), under the same name in the
+// user's temporary folder. path is the open log's path.
+static void openTrace(const StartupContext& ctx, TraceLog& trace, Buf& path)
+{
+    Buf name(ctx.program.c_str());
+    name.append(".log");
+    path.assign(ctx.programDir.c_str()).append(name);
+    trace.open(path.c_str());
+    if (trace.log)
+        return;
+    temporaryFolder(path);
+    if (path.empty())
+        return;
+    path.append(name);
+    trace.open(path.c_str());
+}
+
 static void usageReport(const LaunchInput& in, StartupContext& ctx, TraceLog& trace)
 {
     Buf cause("\tUsage : ");
@@ -127,9 +146,8 @@ int runStartup(const LaunchInput& in, StartupContext& ctx, TraceLog& trace)
         homeFromBinDir(ctx, in.currentDir);
 
     if (trace.traceEnabled) {
-        Buf path(ctx.programDir.c_str());
-        path.append(ctx.program).append(".log");
-        trace.open(path.c_str());
+        Buf path;
+        openTrace(ctx, trace, path);
         trace.value("buffer", path.c_str());
         trace.value("argv[0]", argv0);
         Buf line("programName:<");

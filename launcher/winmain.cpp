@@ -35,6 +35,13 @@ unsigned long startCommand(const char* commandLine)
     return code ? code : ERROR_NOT_ENOUGH_MEMORY;
 }
 
+void temporaryFolder(Buf& folder)
+{
+    char path[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof path, path);
+    folder.assign(path, n < sizeof path ? n : 0);
+}
+
 void systemMessage(unsigned long code, Buf& text)
 {
     char message[1024];

@@ -21,6 +21,7 @@
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
 unsigned long startCommand(const char*) { return 0; }
+void temporaryFolder(Buf&) {}
 void systemMessage(unsigned long, Buf&) {}
 
 static double now()

@@ -1,10 +1,12 @@
 """The Windows programs as files: PE32 for i386, the right subsystem, only
-Windows' own DLLs imported, and the same bytes from two clean builds."""
+Windows' own DLLs imported, their manifests and version blocks, and the same
+bytes from two clean builds."""
 import os
 import re
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
@@ -34,6 +36,19 @@ def icon_group(rc, group_id):
     return [(int(w, 8), int(bits)) for w, bits in re.findall(r'"\\(\d+)\\\d+\\\d+\\\d+", 1, (\d+),', block)]
 
 
+def manifest(rc):
+    """The application manifest (type 24, id 1), parsed."""
+    block = rc.split("\n1 24 /* RT_MANIFEST */", 1)[1].split("\nEND", 1)[0]
+    text = "".join(re.findall(r'"((?:[^"]|"")*)"', block))
+    text = text.replace('""', '"').replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
+    return ElementTree.fromstring(text)
+
+
+def file_version(rc):
+    """The version block's FILEVERSION, dotted."""
+    return ".".join(re.search(r"FILEVERSION (\d+), (\d+), (\d+), (\d+)", rc).groups())
+
+
 def built():
     return [(name, sub) for name, sub, program in FILES
             if program in PROGRAMS and (ROOT / program / "CMakeLists.txt").exists()]
@@ -51,6 +66,9 @@ class PortableExecutables(unittest.TestCase):
                 self.assertRegex(dump, r"Time/Date\s+Thu Jan  1 00:00:00 1970")
                 imports = set(re.findall(r"DLL Name: (\S+)", dump))
                 self.assertTrue(imports <= WINDOWS_DLLS, imports - WINDOWS_DLLS)
+                # Terminal-server aware: the programs, not the library (Windows reads the program's flag).
+                flags = int(re.search(r"DllCharacteristics\s+([0-9a-fA-F]+)", dump).group(1), 16)
+                self.assertEqual(bool(flags & 0x8000), name.endswith(".exe"))
 
     def test_two_clean_builds_give_the_same_bytes(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -60,6 +78,50 @@ class PortableExecutables(unittest.TestCase):
             for name, _ in built():
                 with self.subTest(name):
                     self.assertEqual((Path(tmp) / "bin" / name).read_bytes(), (BIN / name).read_bytes())
+
+
+ASM = "{urn:schemas-microsoft-com:asm.v1}"
+ASM3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPAT = "{urn:schemas-microsoft-com:compatibility.v1}"
+# Vista, 7, 8, 8.1, 10 and 11
+SUPPORTED_OS = {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
+# file, its name in the manifest, its DPI settings ({element: text}, empty: none)
+MANIFESTS = [
+    ("launcher.exe", "Korvex.Launcher", {}),
+    ("KorvexShortcutMaker.exe", "Korvex.KorvexShortcutMaker", {}),
+    ("TessaronAgent.exe", "Tessaron.TessaronAgent", {
+        "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware": "true/pm",
+        "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness": "PerMonitorV2, system"}),
+]
+
+
+class Manifests(unittest.TestCase):
+    def test_each_program_runs_as_invoker_on_todays_windows_with_themed_controls(self):
+        files = [name for name, _ in built()]
+        for name, identity, dpi in MANIFESTS:
+            if name not in files:
+                continue
+            with self.subTest(name):
+                rc = resources(name)
+                self.assertIn("LANGUAGE 0, 0\n\n1 24 /* RT_MANIFEST */", rc)
+                self.assertEqual(rc.count("/* RT_MANIFEST */"), 1)
+                root = manifest(rc)
+                self.assertEqual(root.tag, ASM + "assembly")
+                self.assertEqual(root.find(ASM + "assemblyIdentity").attrib,
+                                 {"type": "win32", "name": identity, "version": file_version(rc),
+                                  "processorArchitecture": "x86"})
+                level = root.find("%strustInfo/%ssecurity/%srequestedPrivileges/%srequestedExecutionLevel"
+                                  % ((ASM3,) * 4))
+                self.assertEqual(level.attrib, {"level": "asInvoker", "uiAccess": "false"})
+                self.assertEqual({e.get("Id") for e in root.iter(COMPAT + "supportedOS")}, SUPPORTED_OS)
+                [controls] = root.findall("%sdependency/%sdependentAssembly/%sassemblyIdentity" % ((ASM,) * 3))
+                self.assertEqual(controls.attrib, {
+                    "type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                    "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"})
+                settings = root.find("%sapplication/%swindowsSettings" % (ASM3, ASM3))
+                self.assertEqual({e.tag: e.text for e in settings} if settings is not None else {}, dpi)
 
 
 @unittest.skipUnless("launcher" in PROGRAMS, "launcher not built")
@@ -75,6 +137,21 @@ class LauncherResources(unittest.TestCase):
                      'VALUE "OriginalFilename", "Launcher.exe"', 'VALUE "FileVersion", "1, 3, 0, 1"',
                      'VALUE "ProductVersion", "3, 5, 0, 0"'):
             self.assertIn(line, rc)
+
+
+@unittest.skipUnless("shortcutmaker" in PROGRAMS, "shortcut maker not built")
+class ShortcutLibraryResources(unittest.TestCase):
+    def test_french_version_block_of_a_library(self):
+        rc = resources("CREATESHORTCUT.DLL")
+        version = rc.split("VERSIONINFO", 1)[1]
+        self.assertIn("LANGUAGE 12, 1\n\n1 VERSIONINFO", rc)
+        for line in ("FILEVERSION 1, 0, 0, 1", "PRODUCTVERSION 3, 5, 0, 1", "FILETYPE 0x2", 'BLOCK "040C04E4"',
+                     'VALUE "CompanyName", "Korvex"', 'VALUE "FileDescription", "Korvex shortcut library"',
+                     'VALUE "FileVersion", "1, 0, 0, 1"', 'VALUE "InternalName", "CREATESHORTCUT"',
+                     'VALUE "OriginalFilename", "CREATESHORTCUT.DLL"', 'VALUE "ProductName", "Korvex"',
+                     'VALUE "ProductVersion", "3, 5, 0, 1"', 'VALUE "Translation", 0x40c, 1252'):
+            self.assertIn(line, version)
+        self.assertNotIn("RT_MANIFEST", rc)
 
 
 @unittest.skipUnless("agent" in PROGRAMS and (ROOT / "agent").is_dir(), "agent not built")

@@ -1,6 +1,8 @@
 """The launcher under Wine: the command line that Java receives, the trace
 log, and the message box of every failure with its exit code."""
 import shutil
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -120,6 +122,38 @@ class JavaCommandLine(unittest.TestCase):
         self.assertEqual(run.exit_code, 0)
         [rec] = wine.wait_records(home / "bin" / "javaw.rec")
         self.assertTrue(rec.cmdline.endswith(b'-Dkorvex.launcher.program="info"  I -n Info'), rec.cmdline)
+
+
+def temp_folder():
+    """The prefix user's %TEMP%, as a Windows program there sees it."""
+    with tempfile.TemporaryFile() as out:
+        subprocess.run(["wine", "cmd", "/c", "echo", "%TEMP%"], env=wine.env(), stdin=subprocess.DEVNULL,
+                       stdout=out, stderr=subprocess.DEVNULL, timeout=120, check=True)
+        out.seek(0)
+        return out.read().decode("latin-1").strip()
+
+
+class TraceLogPlace(unittest.TestCase):
+    def test_a_folder_in_the_logs_place_sends_it_to_the_temporary_folder(self):
+        # What a standard user meets in Program Files, where nothing is
+        # virtualized any more: the log cannot be created beside the program.
+        home = install("C:\\t\\ltemp", b"korvex.ltemplog.mainclass=M\r\n", program="ltemplog.exe")
+        (home / "bin" / "ltemplog.log").mkdir()
+        log_path = temp_folder().rstrip("\\") + "\\ltemplog.log"
+        log_file = wine.unix_path(log_path)
+        log_file.unlink(missing_ok=True)
+        try:
+            run = wine.run_program("C:\\t\\ltemp\\bin\\ltemplog.exe -d x")
+            self.assertEqual((run.exit_code, run.boxes), (0, []))
+            [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+            self.assertTrue(rec.cmdline.endswith(b"  M -d x"), rec.cmdline)
+            self.assertTrue((home / "bin" / "ltemplog.log").is_dir())
+            self.assertTrue(log_file.is_file(), "no trace log in " + log_path)
+            log = log_file.read_bytes().decode("latin-1").split("\r\n")
+        finally:
+            log_file.unlink(missing_ok=True)
+        self.assertEqual(log[:2], ["buffer:<%s>" % log_path, "argv[0]:<C:\\t\\ltemp\\bin\\ltemplog.exe>"])
+        self.assertIn("cmd:<%s>" % rec.cmdline.decode(), log)
 
 
 USAGE = ("\tUsage : tessaron [-h korvex_home] [-n program_name]\n"

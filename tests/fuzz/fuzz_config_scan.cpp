@@ -17,6 +17,7 @@
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
 unsigned long startCommand(const char*) { return 0; }
+void temporaryFolder(Buf&) {}
 void systemMessage(unsigned long, Buf&) {}
 
 static void readsAsFgets(const uint8_t* data, size_t size)

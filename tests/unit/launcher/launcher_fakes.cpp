@@ -9,6 +9,8 @@ bool fileNotFound = false;
 unsigned long startError = 0;
 std::string systemText;
 std::vector<unsigned long> messageCodes;
+std::string tempFolder;
+int tempFolderAsked = 0;
 void reset()
 {
     boxes.clear();
@@ -17,6 +19,8 @@ void reset()
     startError = 0;
     systemText.clear();
     messageCodes.clear();
+    tempFolder.clear();
+    tempFolderAsked = 0;
 }
 }  // namespace fakes
 
@@ -26,6 +30,11 @@ unsigned long startCommand(const char* commandLine)
 {
     fakes::started.push_back(commandLine);
     return fakes::startError;
+}
+void temporaryFolder(Buf& folder)
+{
+    ++fakes::tempFolderAsked;
+    folder.assign(fakes::tempFolder.c_str());
 }
 void systemMessage(unsigned long code, Buf& text)
 {

@@ -11,5 +11,7 @@ extern bool fileNotFound;                  // what lastErrorIsFileNotFound answe
 extern unsigned long startError;           // what startCommand answers: 0 is a start
 extern std::string systemText;             // what systemMessage gives for any code
 extern std::vector<unsigned long> messageCodes;  // the codes systemMessage was asked for
+extern std::string tempFolder;             // what temporaryFolder gives
+extern int tempFolderAsked;                // how often temporaryFolder was called
 void reset();
 }  // namespace fakes

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "launcher_fakes.h"
@@ -138,5 +139,72 @@ TEST(StartupTrace, TracesTheConfigurationPath)
               std::string::npos)
         << log;
 }
+
+// Where the trace log goes: beside the program, else (a folder standing in
+// its place, as a standard user meets Program Files) in the temporary folder.
+enum TempFolder { kNoTemp, kTemp, kTempBlocked };
+
+struct LogPlace {
+    const char* name;
+    bool blockedBeside;
+    TempFolder temp;
+    const char* log;  // "beside", "temp" or nullptr: no log anywhere
+};
+
+void PrintTo(const LogPlace& c, std::ostream* os) { *os << c.name; }
+
+bool isFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class TraceLogPlace : public ::testing::TestWithParam<LogPlace> {};
+
+TEST_P(TraceLogPlace, FirstLineNamesTheLogActuallyWritten)
+{
+    const LogPlace& c = GetParam();
+    fakes::reset();
+    std::string dir = scratchDir();
+    std::string temp = scratchDir();
+    ASSERT_EQ(chdir(dir.c_str()), 0);  // a bare argv[0]: "beside" is the current directory
+    if (c.blockedBeside) {
+        ASSERT_EQ(mkdir("tessaron.log", 0755), 0);
+    }
+    if (c.temp == kTempBlocked) {
+        ASSERT_EQ(mkdir((temp + "tessaron.log").c_str(), 0755), 0);
+    }
+    if (c.temp != kNoTemp)
+        fakes::tempFolder = temp;
+    Words words({"Tessaron.exe", "-d"});
+    StartupContext ctx;
+    TraceLog trace;
+    EXPECT_EQ(runStartup(words.input("-d", "C:\\Korvex\\bin"), ctx, trace), 0);
+    EXPECT_EQ(trace.log != nullptr, c.log != nullptr);
+    trace.close();
+
+    EXPECT_EQ(fakes::tempFolderAsked, c.blockedBeside ? 1 : 0);  // asked only when needed
+    bool inTemp = c.log && std::string(c.log) == "temp";
+    bool beside = c.log && std::string(c.log) == "beside";
+    EXPECT_EQ(isFile(dir + "tessaron.log"), beside);
+    EXPECT_EQ(isFile(temp + "tessaron.log"), inTemp);
+    if (c.log) {
+        std::string path = inTemp ? temp + "tessaron.log" : "tessaron.log";
+        std::string log = readFile(inTemp ? path : dir + path);
+        EXPECT_EQ(log.substr(0, log.find("programName:")),
+                  "buffer:<" + path + ">\nargv[0]:<Tessaron.exe>\n");
+        EXPECT_NE(log.find("\nconfigPath:<C:\\Korvex\\repository\\conf\\wrapper.conf>\n"), std::string::npos)
+            << log;
+    }
+    EXPECT_TRUE(fakes::boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceLogPlace,
+    ::testing::Values(LogPlace{"BesideTheProgram", false, kTemp, "beside"},
+                      LogPlace{"FolderInTheWayGoesToTemp", true, kTemp, "temp"},
+                      LogPlace{"NoTempFolderRunsUntraced", true, kNoTemp, nullptr},
+                      LogPlace{"TempBlockedTooRunsUntraced", true, kTempBlocked, nullptr}),
+    [](const ::testing::TestParamInfo<LogPlace>& info) { return std::string(info.param.name); });
 
 }  // namespace
