@@ -32,7 +32,7 @@ TEST_P(CommandLine, GivesFieldsAndDefaults)
 }
 
 #define DEFAULT_DIR L"C:\\Program Files\\Tessaron\\"
-#define DEFAULT_URL L"http://localhost:8080/"
+#define DEFAULT_URL L"http://127.0.0.1:8080/"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
