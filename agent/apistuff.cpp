@@ -157,17 +157,22 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
 }
 
-void StartProgram(const wchar_t* commandLine)
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
 {
     if (!*commandLine)
         return;
     Ansi line(commandLine);
+    Ansi dir(folder ? folder : L"");
+    // A folder that is not there would fail the start: the program then
+    // starts in the agent's own, as it always could.
+    DWORD attributes = folder ? GetFileAttributesA(dir.c_str()) : INVALID_FILE_ATTRIBUTES;
+    bool inFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     STARTUPINFOA si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                       &si, &pi)) {
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                       inFolder ? dir.c_str() : nullptr, &si, &pi)) {
         // Nothing waits for the process: its handles would only pile up.
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);

@@ -16,8 +16,9 @@ void SetTrayTip(const wchar_t* text);
 void RemoveTrayIcon();
 LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Starts a command line; the outcome is not looked at.
-void StartProgram(const wchar_t* commandLine);
+// Starts a command line in folder (nullptr: the agent's own current folder);
+// the outcome is not looked at.
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder);
 // One HTTP GET, never from a cache or a proxy: the body, or "DELAYED".
 void FetchUrl(const wchar_t* url, WBuf& reply);
 

@@ -23,7 +23,7 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
     case mnuTrayStopStart:
         // Before any status reply there is no command to run.
         if (!f.serviceCommand.empty())
-            ports.startProgram(f.serviceCommand.c_str());
+            ports.startProgram(f.serviceCommand.c_str(), nullptr);
         break;
     case mnuTrayStatus:
         // Before any running status there is no request to send.
@@ -33,7 +33,7 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         }
         break;
     case mnuTrayAbout:
-        ports.startProgram(f.mainProgram.c_str());
+        ports.startProgram(f.mainProgram.c_str(), f.binFolder.c_str());
         break;
     case mnuTrayClose:
         ports.closeWindow();

@@ -13,6 +13,7 @@ struct Form1 {
     WBuf mainProgram;    // command line of the main program (mnuTrayAbout)
     WBuf infoProgram;    // shows a notice text; quoted when it holds a space
     WBuf updateProgram;  // started when the server asks for an update
+    WBuf binFolder;      // installDir's bin: the current folder of the three programs above
     WBuf serviceName;
     WBuf startCommand;
     WBuf stopCommand;

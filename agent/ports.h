@@ -9,8 +9,9 @@
 struct AgentPorts {
     // One HTTP GET: the whole body, or "DELAYED" when there is none.
     void (*fetchUrl)(const wchar_t* url, WBuf& reply);
-    // Starts a command line; the outcome is not looked at.
-    void (*startProgram)(const wchar_t* commandLine);
+    // Starts a command line with folder as its current folder (nullptr: the
+    // agent's own); the outcome is not looked at.
+    void (*startProgram)(const wchar_t* commandLine, const wchar_t* folder);
     // length characters of text as a command line in the system's ANSI code
     // page carries them: a character without an exact equivalent there
     // becomes '?' (no look-alike stands in for it).

@@ -93,6 +93,9 @@ void ReadCommandLine(Form1& f, const wchar_t* commandLine)
         compose(f.mainProgram, f.installDir, L"bin\\tessaron.exe");
     compose(f.updateProgram, f.installDir, L"bin\\vellup.exe");
     compose(f.infoProgram, f.installDir, L"bin\\info.exe");
+    // A folder, not a command line: a quote that opens the whole argument string
+    // is no part of it.
+    f.binFolder.assign(f.installDir.c_str() + (f.installDir[0] == L'"' ? 1 : 0)).append(L"bin");
 
     f.serviceName.assign(AGENT_WIDE(AGENT_SERVICE_NAME));
     f.startCommand.assign(L"net start ").append(f.serviceName);

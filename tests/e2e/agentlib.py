@@ -60,14 +60,15 @@ class Installation:
         """The arguments (after the program) of every start of a stand-in, as text."""
         return [[a.decode("latin-1") for a in r.argv[1:]] for r in self.records(name)]
 
-    def start(self, tail, timeout_ms=300000, env=None, wait=True):
-        """Starts the agent with the command-line tail; with wait, until its window exists."""
+    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None):
+        """Starts the agent with the command-line tail in cwd (default: its bin
+        folder); with wait, until its window exists."""
         line = '"%s"%s' % (self.exe, " " + tail if tail else "")
         base = wine.env
         if env:
             wine.env = lambda: dict(base(), **env)
         try:
-            self.pending = wine.start_program(line, cwd=self.bin, timeout_ms=timeout_ms)
+            self.pending = wine.start_program(line, cwd=cwd or self.bin, timeout_ms=timeout_ms)
         finally:
             wine.env = base
         if wait:

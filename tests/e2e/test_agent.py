@@ -224,6 +224,18 @@ class Menu(AgentTest):
         self.assertEqual(self.server.kinds()[4:], ["status"] * 3)
         self.assertEqual(wine.records(self.browser_rec), [])
 
+    def test_programs_start_in_bin_wherever_the_agent_runs(self):
+        # Started at logon, the agent runs in the system folder.
+        system = "C:\\windows\\system32"
+        self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url, cwd=system)
+        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.menu(choose(ABOUT))
+        for name in ("vellup", "info", "tessaron"):
+            with self.subTest(name):
+                self.assertEqual([r.cwd.decode() for r in wine.wait_records(self.inst.rec(name), 1)],
+                                 [self.inst.bin])
+
     def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
         self.server.script("status", body("DELAYED"))
         self.start()

@@ -6,6 +6,7 @@ namespace fakes {
 std::deque<std::wstring> replies;
 std::vector<std::wstring> fetched;
 std::vector<std::wstring> started;
+std::vector<std::wstring> startedIn;
 std::vector<std::wstring> opened;
 std::wstring menuText[menuEntryCount];
 bool menuEnabled[menuEntryCount];
@@ -22,7 +23,11 @@ void fetchUrl(const wchar_t* url, WBuf& reply)
     }
     reply.assign(body.c_str(), body.size());
 }
-void startProgram(const wchar_t* commandLine) { started.push_back(commandLine); }
+void startProgram(const wchar_t* commandLine, const wchar_t* folder)
+{
+    started.push_back(commandLine);
+    startedIn.push_back(folder ? folder : kOwnFolder);
+}
 void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
 {
     carried.clear();
@@ -44,6 +49,7 @@ void reset()
     replies.clear();
     fetched.clear();
     started.clear();
+    startedIn.clear();
     opened.clear();
     for (int i = 0; i < menuEntryCount; ++i) {
         menuText[i].clear();

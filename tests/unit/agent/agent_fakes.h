@@ -12,7 +12,8 @@
 namespace fakes {
 extern std::deque<std::wstring> replies;  // bodies the next fetches return; "DELAYED" when none
 extern std::vector<std::wstring> fetched;
-extern std::vector<std::wstring> started;
+extern std::vector<std::wstring> started;    // command lines, in order
+extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
 extern std::vector<std::wstring> opened;
 extern std::wstring menuText[menuEntryCount];
 extern bool menuEnabled[menuEntryCount];
@@ -21,6 +22,8 @@ extern const AgentPorts ports;
 // Clears the records; the string table gets "s<id>" texts.
 void reset();
 }  // namespace fakes
+
+const wchar_t kOwnFolder[] = L"(the agent's own)";
 
 // A Form1 after start-up from commandLine, with its texts loaded.
 void startForm(Form1& form, const wchar_t* commandLine = L"");
