@@ -7,6 +7,8 @@ std::deque<std::wstring> replies;
 std::vector<std::wstring> fetched;
 std::vector<std::wstring> started;
 std::vector<std::wstring> startedIn;
+std::vector<std::pair<std::wstring, std::wstring>> elevated;
+TokenFacts token;
 std::vector<std::wstring> opened;
 std::wstring menuText[menuEntryCount];
 bool menuEnabled[menuEntryCount];
@@ -28,6 +30,8 @@ void startProgram(const wchar_t* commandLine, const wchar_t* folder)
     started.push_back(commandLine);
     startedIn.push_back(folder ? folder : kOwnFolder);
 }
+void startElevated(const wchar_t* program, const wchar_t* parameters) { elevated.emplace_back(program, parameters); }
+void tokenFacts(TokenFacts& facts) { facts = token; }
 void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
 {
     carried.clear();
@@ -41,8 +45,8 @@ void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_s
 void closeWindow() { ++closed; }
 }  // namespace
 
-const AgentPorts ports = {fetchUrl,    startProgram,   commandLineText, openAddress,
-                          setMenuText, setMenuEnabled, loadText,        closeWindow};
+const AgentPorts ports = {fetchUrl,       startProgram, commandLineText, openAddress,  setMenuText,
+                          setMenuEnabled, loadText,     closeWindow,     startElevated, tokenFacts};
 
 void reset()
 {
@@ -50,6 +54,8 @@ void reset()
     fetched.clear();
     started.clear();
     startedIn.clear();
+    elevated.clear();
+    token = TokenFacts();
     opened.clear();
     for (int i = 0; i < menuEntryCount; ++i) {
         menuText[i].clear();
@@ -62,6 +68,6 @@ void reset()
 void startForm(Form1& form, const wchar_t* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, commandLine);
+    ReadCommandLine(form, commandLine, kSystemFolder);
     LoadTexts(form, fakes::ports);
 }

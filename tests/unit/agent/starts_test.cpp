@@ -1,5 +1,6 @@
-// Where the agent starts its programs: the installation's programs in its
-// bin folder, net in the agent's own.
+// Where and how the agent starts its programs: the service commands through
+// the consent prompt when the token needs it, the installation's programs
+// in its bin folder.
 #include <gtest/gtest.h>
 
 #include "agent_fakes.h"
@@ -7,6 +8,73 @@
 namespace {
 
 using Words = std::vector<std::wstring>;
+using Elevated = std::vector<std::pair<std::wstring, std::wstring>>;
+
+const TokenFacts kBeforeVista{};
+const TokenFacts kElevatedAdmin{true, true, kElevationFull, true};
+const TokenFacts kFilteredAdmin{true, false, kElevationLimited, true};
+// UAC switched off but not yet restarted: the token is still a filtered one.
+const TokenFacts kFilteredAdminUacOffPending{true, false, kElevationLimited, false};
+const TokenFacts kStandardUser{true, false, kElevationDefault, true};
+const TokenFacts kStandardUserUacOff{true, false, kElevationDefault, false};
+const TokenFacts kAdminUacOff{true, true, kElevationDefault, false};
+
+struct ServiceCase {
+    const char* name;
+    TokenFacts token;
+    const wchar_t* systemFolder;
+    const wchar_t* status;  // the status reply before the choice; nullptr: none applied
+    Words started;          // CreateProcess command lines, each in the agent's own folder
+    Elevated elevated;      // runas: program and parameters
+};
+
+class ServiceCommand : public ::testing::TestWithParam<ServiceCase> {};
+
+TEST_P(ServiceCommand, StartsNetDirectlyOrThroughTheConsentPrompt)
+{
+    const ServiceCase& c = GetParam();
+    fakes::reset();
+    Form1 f;
+    ReadCommandLine(f, L"D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder);
+    LoadTexts(f, fakes::ports);
+    if (c.status) {
+        fakes::replies = {c.status};
+        MenuOpening(f, fakes::ports);
+    }
+    fakes::token = c.token;
+    MenuCommand(f, fakes::ports, mnuTrayStopStart);
+    EXPECT_EQ(fakes::started, c.started);
+    EXPECT_EQ(fakes::startedIn, Words(c.started.size(), kOwnFolder));
+    EXPECT_EQ(fakes::elevated, c.elevated);
+}
+
+const wchar_t kRunning[] = L"1*2*3*4";
+const wchar_t kStopped[] = L"";
+#define SPACED L"C:\\My Windows\\system32"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceCommand,
+    ::testing::Values(
+        ServiceCase{"BeforeVista", kBeforeVista, kSystemFolder, kRunning, {SYSTEM_NET L" stop TESSARON"}, {}},
+        ServiceCase{"ElevatedAdmin", kElevatedAdmin, kSystemFolder, kStopped, {SYSTEM_NET L" start TESSARON"}, {}},
+        ServiceCase{"AdminWithUacOff", kAdminUacOff, kSystemFolder, kRunning, {SYSTEM_NET L" stop TESSARON"}, {}},
+        ServiceCase{"StandardUserWithUacOff", kStandardUserUacOff, kSystemFolder, kRunning,
+                    {SYSTEM_NET L" stop TESSARON"}, {}},
+        ServiceCase{"FilteredAdmin", kFilteredAdmin, kSystemFolder, kRunning, {}, {{SYSTEM_NET, L"stop TESSARON"}}},
+        ServiceCase{"FilteredAdminUacOffPending", kFilteredAdminUacOffPending, kSystemFolder, kStopped, {},
+                    {{SYSTEM_NET, L"start TESSARON"}}},
+        ServiceCase{"StandardUserOverTheShoulder", kStandardUser, kSystemFolder, kStopped, {},
+                    {{SYSTEM_NET, L"start TESSARON"}}},
+        // A system folder with a space: quoted on the command line, as it is for the shell.
+        ServiceCase{"SpacedFolderDirect", kElevatedAdmin, SPACED, kRunning,
+                    {L"\"" SPACED L"\\net.exe\" stop TESSARON"}, {}},
+        ServiceCase{"SpacedFolderElevated", kFilteredAdmin, SPACED L"\\", kRunning, {},
+                    {{SPACED L"\\net.exe", L"stop TESSARON"}}},
+        // No system folder known: net through the search path, as a last resort.
+        ServiceCase{"NoSystemFolder", kElevatedAdmin, L"", kRunning, {L"net.exe stop TESSARON"}, {}},
+        ServiceCase{"NothingBeforeAStatusReply", kFilteredAdmin, kSystemFolder, nullptr, {}, {}},
+        ServiceCase{"NothingBeforeAStatusReplyDirect", kElevatedAdmin, kSystemFolder, L"DELAYED", {}, {}}),
+    [](const ::testing::TestParamInfo<ServiceCase>& info) { return std::string(info.param.name); });
 
 struct FolderCase {
     const char* name;
