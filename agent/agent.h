@@ -23,6 +23,18 @@ void ShowNotice(const Form1& form, const AgentPorts& ports, const wchar_t* text,
 bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const wchar_t* text, size_t length,
                        WBuf& commandLine);
 
+// Whether a command that needs an administrator goes through the consent
+// prompt: for a token that is not elevated while UAC is on, a filtered
+// administrator's or a standard user's. Without UAC, or already elevated,
+// such a command starts as any other.
+bool AsksForElevation(const TokenFacts& token);
+
+// mnuTrayStopStart: serviceCommand, the service's start or stop by net, which
+// needs an administrator. Unelevated under UAC it goes to startElevated as
+// net and its arguments; otherwise it is started as it is, in the agent's own
+// current folder (net needs none of the installation's).
+void RunServiceCommand(const Form1& form, const AgentPorts& ports);
+
 // The handlers of the menu: the menu opening, and an entry chosen.
 void MenuOpening(Form1& form, const AgentPorts& ports);
 void MenuCommand(Form1& form, const AgentPorts& ports, MenuEntry entry);

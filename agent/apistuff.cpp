@@ -38,6 +38,24 @@ BOOL notify(DWORD message)
     return Shell_NotifyIconA(message, reinterpret_cast<NOTIFYICONDATAA*>(&trayIconData));
 }
 
+// An elevated process gets a message from the unelevated shell only when it
+// lets it through: per window since Windows 7, per process on Vista, and
+// nothing to do before.
+void allowFromShell(HWND window, UINT message)
+{
+    typedef BOOL(WINAPI * PerWindow)(HWND, UINT, DWORD, void*);
+    typedef BOOL(WINAPI * PerProcess)(UINT, DWORD);
+    const DWORD msgfltAllow = 1;  // MSGFLT_ALLOW
+    const DWORD msgfltAdd = 1;    // MSGFLT_ADD
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    FARPROC ex = GetProcAddress(user32, "ChangeWindowMessageFilterEx");
+    FARPROC plain = ex ? nullptr : GetProcAddress(user32, "ChangeWindowMessageFilter");
+    if (ex)
+        reinterpret_cast<PerWindow>(reinterpret_cast<void*>(ex))(window, message, msgfltAllow, nullptr);
+    else if (plain)
+        reinterpret_cast<PerProcess>(reinterpret_cast<void*>(plain))(message, msgfltAdd);
+}
+
 }  // namespace
 
 // Every text of the agent reaches the ANSI code page here, and only with
@@ -106,6 +124,7 @@ void AddTrayIcon(HWND window, HMENU menu)
     notify(NIM_ADD);
     // Explorer tells every top-level window when it has rebuilt the taskbar.
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    allowFromShell(window, taskbarCreated);
 }
 
 void SetTrayTip(const wchar_t* text)
@@ -157,19 +176,70 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
 }
 
-void StartProgram(const wchar_t* commandLine)
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
 {
     if (!*commandLine)
         return;
     Ansi line(commandLine);
+    Ansi dir(folder ? folder : L"");
+    // A folder that is not there would fail the start: the program then
+    // starts in the agent's own, as it always could.
+    DWORD attributes = folder ? GetFileAttributesA(dir.c_str()) : INVALID_FILE_ATTRIBUTES;
+    bool inFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     STARTUPINFOA si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                       &si, &pi)) {
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                       inFolder ? dir.c_str() : nullptr, &si, &pi)) {
         // Nothing waits for the process: its handles would only pile up.
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
+    }
+}
+
+void StartElevated(const wchar_t* program, const wchar_t* parameters)
+{
+    Ansi file(program);
+    Ansi arguments(parameters);
+    SHELLEXECUTEINFOA info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;  // the agent shows nothing of a failure
+    info.hwnd = trayForm;
+    info.lpVerb = "runas";
+    info.lpFile = file.c_str();
+    info.lpParameters = arguments.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    // A refused prompt ends in ERROR_CANCELLED: nothing to do then either.
+    ShellExecuteExA(&info);
+}
+
+void ReadTokenFacts(TokenFacts& facts)
+{
+    facts = TokenFacts();
+    HANDLE token;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        TOKEN_ELEVATION elevation;
+        TOKEN_ELEVATION_TYPE type;
+        DWORD size;
+        // Before Vista a token has no elevation: the call fails.
+        if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) {
+            facts.known = true;
+            facts.elevated = elevation.TokenIsElevated != 0;
+            if (GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size))
+                facts.elevationType = static_cast<int>(type);
+        }
+        CloseHandle(token);
+    }
+    // The 64-bit view: the setting is the system's, not the 32-bit programs' copy.
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+        DWORD value = 1, kind = 0, size = sizeof value;
+        LONG read = RegQueryValueExA(key, "EnableLUA", nullptr, &kind, reinterpret_cast<BYTE*>(&value), &size);
+        if (read == ERROR_SUCCESS && kind == REG_DWORD && value == 0)
+            facts.luaEnabled = false;
+        RegCloseKey(key);
     }
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "buf.h"
+#include "ports.h"
 
 // The message the shell sends to the window for the icon's mouse events.
 const UINT kTrayCallbackMessage = 2025;
@@ -16,8 +17,14 @@ void SetTrayTip(const wchar_t* text);
 void RemoveTrayIcon();
 LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Starts a command line; the outcome is not looked at.
-void StartProgram(const wchar_t* commandLine);
+// Starts a command line in folder (nullptr: the agent's own current folder);
+// the outcome is not looked at.
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder);
+// Starts program with parameters through the "runas" verb: the consent prompt,
+// then the program in a window of its own. A refusal changes nothing.
+void StartElevated(const wchar_t* program, const wchar_t* parameters);
+// What the process token and the UAC setting say (the agent's port tokenFacts).
+void ReadTokenFacts(TokenFacts& facts);
 // One HTTP GET, never from a cache or a proxy: the body, or "DELAYED".
 void FetchUrl(const wchar_t* url, WBuf& reply);
 

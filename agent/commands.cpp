@@ -5,6 +5,34 @@
 
 void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshStatus(f, ports); }
 
+bool AsksForElevation(const TokenFacts& token)
+{
+    if (!token.known || token.elevated)
+        return false;
+    // A filtered token exists only under UAC, whatever the registry says
+    // before the next restart.
+    return token.elevationType == kElevationLimited || token.luaEnabled;
+}
+
+void RunServiceCommand(const Form1& f, const AgentPorts& ports)
+{
+    // Before any status reply there is no command to run.
+    if (f.serviceCommand.empty())
+        return;
+    TokenFacts token;
+    ports.tokenFacts(token);
+    if (!AsksForElevation(token)) {
+        ports.startProgram(f.serviceCommand.c_str(), nullptr);
+        return;
+    }
+    // net's arguments: what follows net's own path, as the command line writes it, and a space.
+    WBuf net(f.netProgram.c_str());
+    QuoteProgramPath(net);
+    size_t skip = net.size() + 1;
+    const wchar_t* arguments = f.serviceCommand.size() > skip ? f.serviceCommand.c_str() + skip : L"";
+    ports.startElevated(f.netProgram.c_str(), arguments);
+}
+
 void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
 {
     switch (entry) {
@@ -21,9 +49,7 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         ports.openAddress(AGENT_WIDE(AGENT_WEB_SITE));
         break;
     case mnuTrayStopStart:
-        // Before any status reply there is no command to run.
-        if (!f.serviceCommand.empty())
-            ports.startProgram(f.serviceCommand.c_str());
+        RunServiceCommand(f, ports);
         break;
     case mnuTrayStatus:
         // Before any running status there is no request to send.
@@ -33,7 +59,7 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         }
         break;
     case mnuTrayAbout:
-        ports.startProgram(f.mainProgram.c_str());
+        ports.startProgram(f.mainProgram.c_str(), f.binFolder.c_str());
         break;
     case mnuTrayClose:
         ports.closeWindow();

@@ -13,8 +13,10 @@ struct Form1 {
     WBuf mainProgram;    // command line of the main program (mnuTrayAbout)
     WBuf infoProgram;    // shows a notice text; quoted when it holds a space
     WBuf updateProgram;  // started when the server asks for an update
+    WBuf binFolder;      // installDir's bin: the current folder of the three programs above
     WBuf serviceName;
-    WBuf startCommand;
+    WBuf netProgram;    // the system's net command by its full path, unquoted
+    WBuf startCommand;  // net's command line that starts the service
     WBuf stopCommand;
     WBuf serviceCommand;  // what mnuTrayStopStart runs now; empty until a status reply
     WBuf startCaption;
@@ -34,7 +36,9 @@ struct Form1 {
 // Start-up from the command line (the text after the program's own path):
 // up to three '*'-separated fields (main program, base URL, home directory)
 // with their defaults, and every path, command and address built from them.
-void ReadCommandLine(Form1& form, const wchar_t* commandLine);
+// net is the one in systemFolder (GetSystemDirectory's), never one that the
+// search path finds first in the agent's own folder or its current folder.
+void ReadCommandLine(Form1& form, const wchar_t* commandLine, const wchar_t* systemFolder);
 
 // A composed program path as a command line: a path with a space is put in
 // double quotes, or Windows would try C:\Program.exe first; a path that

@@ -23,7 +23,7 @@ void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
         Reply reply(body);
         int fields = reply.count();
         if (fields >= 4 && reply.fieldIs(4, L"UPDATE"))
-            ports.startProgram(f.updateProgram.c_str());
+            ports.startProgram(f.updateProgram.c_str(), f.binFolder.c_str());
         const wchar_t* notice;
         size_t length;
         if (fields >= 7 && reply.field(7, notice, length))

@@ -6,11 +6,27 @@
 #include "menu.h"
 #include "buf.h"
 
+// What the agent's access token tells about User Account Control.
+struct TokenFacts {
+    // false: the system has no elevation at all (before Vista the question fails).
+    bool known = false;
+    bool elevated = false;  // TokenElevation
+    int elevationType = 0;  // TokenElevationType: kElevationDefault, kElevationFull or kElevationLimited
+    // HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System EnableLUA
+    // is not 0 (a missing value leaves UAC on).
+    bool luaEnabled = true;
+};
+
+const int kElevationDefault = 1;  // no split token: a standard user, or UAC off
+const int kElevationFull = 2;     // the elevated half of an administrator's token
+const int kElevationLimited = 3;  // the filtered half: an administrator with UAC
+
 struct AgentPorts {
     // One HTTP GET: the whole body, or "DELAYED" when there is none.
     void (*fetchUrl)(const wchar_t* url, WBuf& reply);
-    // Starts a command line; the outcome is not looked at.
-    void (*startProgram)(const wchar_t* commandLine);
+    // Starts a command line with folder as its current folder (nullptr: the
+    // agent's own); the outcome is not looked at.
+    void (*startProgram)(const wchar_t* commandLine, const wchar_t* folder);
     // length characters of text as a command line in the system's ANSI code
     // page carries them: a character without an exact equivalent there
     // becomes '?' (no look-alike stands in for it).
@@ -23,6 +39,11 @@ struct AgentPorts {
     void (*loadText)(int id, WBuf& text);
     // Closes the main window, which ends the agent.
     void (*closeWindow)();
+    // Starts program with its parameters through the shell's "runas" verb:
+    // Windows asks the user for an administrator's consent first. A refusal
+    // changes nothing.
+    void (*startElevated)(const wchar_t* program, const wchar_t* parameters);
+    void (*tokenFacts)(TokenFacts& facts);
 };
 
 extern const wchar_t kDelayed[];  // "DELAYED"

@@ -5,8 +5,10 @@
 #pragma once
 
 // The local server, when the command line names none: HTTP, this machine,
-// port 8080, root path.
-#define AGENT_DEFAULT_BASE_URL "http://localhost:8080/"
+// port 8080, root path. By its IPv4 address: "localhost" is tried as ::1
+// first, and a server that listens on IPv4 only costs a refused connection
+// (about two seconds) on every request.
+#define AGENT_DEFAULT_BASE_URL "http://127.0.0.1:8080/"
 
 // The product's home page (menu entry mnuTrayWebsite).
 #define AGENT_WEB_SITE "http://www.tessaron.com/"

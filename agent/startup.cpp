@@ -50,7 +50,7 @@ void QuoteProgramPath(WBuf& path)
     path.assign(quoted);
 }
 
-void ReadCommandLine(Form1& f, const wchar_t* commandLine)
+void ReadCommandLine(Form1& f, const wchar_t* commandLine, const wchar_t* systemFolder)
 {
     f.pollCount = 2;
     f.pollLimit = 2;
@@ -93,10 +93,19 @@ void ReadCommandLine(Form1& f, const wchar_t* commandLine)
         compose(f.mainProgram, f.installDir, L"bin\\tessaron.exe");
     compose(f.updateProgram, f.installDir, L"bin\\vellup.exe");
     compose(f.infoProgram, f.installDir, L"bin\\info.exe");
+    // A folder, not a command line: a quote that opens the whole argument string
+    // is no part of it.
+    f.binFolder.assign(f.installDir.c_str() + (f.installDir[0] == L'"' ? 1 : 0)).append(L"bin");
 
     f.serviceName.assign(AGENT_WIDE(AGENT_SERVICE_NAME));
-    f.startCommand.assign(L"net start ").append(f.serviceName);
-    f.stopCommand.assign(L"net stop ").append(f.serviceName);
+    f.netProgram.assign(systemFolder ? systemFolder : L"");
+    if (!f.netProgram.empty() && f.netProgram.last() != L'\\')
+        f.netProgram.appendChar(L'\\');
+    f.netProgram.append(L"net.exe");
+    WBuf net(f.netProgram.c_str());
+    QuoteProgramPath(net);
+    f.startCommand.assign(net).append(L" start ").append(f.serviceName);
+    f.stopCommand.assign(net).append(L" stop ").append(f.serviceName);
 
     f.pauseUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=PASSTHRU");
     f.activateUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=ACTIVE");

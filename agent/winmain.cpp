@@ -42,8 +42,8 @@ void openAddress(const wchar_t* address)
 
 void closeWindow() { DestroyWindow(form1); }
 
-const AgentPorts ports = {FetchUrl,    StartProgram,   CommandLineText, openAddress,
-                          setMenuText, setMenuEnabled, LoadText,        closeWindow};
+const AgentPorts ports = {FetchUrl,       StartProgram, CommandLineText, openAddress,   setMenuText,
+                          setMenuEnabled, LoadText,     closeWindow,     StartElevated, ReadTokenFacts};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -116,7 +116,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     WBuf arguments;
     if (cmdLine)
         AppendWide(CP_ACP, 0, cmdLine, static_cast<int>(strlen(cmdLine)), arguments);
-    ReadCommandLine(form, arguments.c_str());
+    char system[MAX_PATH];
+    UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    WBuf systemFolder;
+    if (length && length < MAX_PATH)
+        AppendWide(CP_ACP, 0, system, static_cast<int>(length), systemFolder);
+    ReadCommandLine(form, arguments.c_str(), systemFolder.c_str());
     ChooseLanguage();
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);

@@ -2,11 +2,16 @@
 
 An installation is a scratch folder C:\\t\\<name> with bin\\TessaronAgent.exe
 and recorders beside it standing in for the programs the agent starts:
-net.exe (the service commands, found beside the agent before the search path),
-info.exe, vellup.exe and tessaron.exe (the main program), and browser.exe
-for the pages that ShellExecute opens. The agent is driven with traydriver.exe.
+info.exe, vellup.exe and tessaron.exe (the main program), browser.exe for
+the pages that ShellExecute opens, and net.exe, a trap: the agent starts the
+system's net by its full path, so the recorder that stands in for the service
+commands is the system folder's net.exe for as long as the tests run (Wine's
+own is put back when the tests' process ends). The agent is driven with
+traydriver.exe.
 """
+import atexit
 import os
+import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -14,6 +19,8 @@ from pathlib import Path
 import wine
 
 STANDINS = ("net", "info", "vellup", "tessaron", "browser")
+# net as the 32-bit agent names it, in a 32-bit prefix and under WoW64 alike.
+SYSTEM_NET = "C:\\windows\\system32\\net.exe"
 # The prefix's handler of http addresses (Wine reads HKCR from HKLM only).
 BROWSER_KEY = r"HKLM\Software\Classes\http\shell\open\command"
 DEFAULT_BROWSER = '"C:\\windows\\system32\\winebrowser.exe" "%1"'
@@ -31,6 +38,60 @@ def driver(*args, timeout=180):
     return code, text
 
 
+def system_folder():
+    """The prefix folder that a 32-bit program opens as C:\\windows\\system32:
+    syswow64 in a 64-bit (WoW64) prefix, system32 in a 32-bit one."""
+    windows = wine.DRIVE_C / "windows"
+    return windows / "syswow64" if (windows / "syswow64").is_dir() else windows / "system32"
+
+
+def _wines_net():
+    return system_folder() / "net.exe.wine"
+
+
+_restoring = []  # restore_system_net, once it is due at the process's end
+
+
+def restore_system_net():
+    """Puts Wine's own net.exe back in the system folder."""
+    kept = _wines_net()
+    if kept.exists():
+        os.replace(kept, system_folder() / "net.exe")
+    (system_folder() / "net.rec").unlink(missing_ok=True)
+
+
+def stand_in_system_net():
+    """Puts the recorder in place of the system folder's net.exe, with no
+    records yet; Wine's own is kept beside it (once, even after a run that
+    was cut short) and put back at the end of the process."""
+    folder = system_folder()
+    if not _wines_net().exists():
+        os.replace(folder / "net.exe", _wines_net())
+    if not _restoring:
+        _restoring.append(restore_system_net)
+        atexit.register(restore_system_net)
+    shutil.copyfile(wine.TESTBIN / "recorder.exe", folder / "net.exe")
+    (folder / "net.rec").unlink(missing_ok=True)
+
+
+def net_from_file():
+    """The environment in which Wine runs the file at the system folder's
+    net.exe, the recorder: without it Wine runs its built-in net instead."""
+    return {"WINEDLLOVERRIDES": wine.env()["WINEDLLOVERRIDES"] + ";net.exe=n"}
+
+
+def net_command_line(arguments):
+    """The command line that the system's net gets from the running agent: as
+    written by the agent when its token needs no consent prompt, and as the
+    shell's "runas" writes it (the program in quotes) when it does."""
+    code, text = driver("token")
+    assert code == 0, "the agent's token could not be read"
+    words = text.split()
+    facts = dict(zip(words[::2], (int(w) for w in words[1::2])))
+    prompts = facts["known"] and not facts["elevated"] and (facts["type"] == 3 or facts["lua"])
+    return ('"%s" %s' if prompts else "%s %s") % (SYSTEM_NET, arguments)
+
+
 def set_browser(command=None):
     """Points the prefix's http addresses at command (None: back to Wine's browser)."""
     wine.wine_run(["reg", "add", BROWSER_KEY, "/ve", "/d", command or DEFAULT_BROWSER, "/f"])
@@ -46,12 +107,14 @@ class Installation:
         wine.copy_program("TessaronAgent.exe", self.bin_unix)
         for name in STANDINS:
             wine.copy_program("recorder.exe", self.bin_unix, name + ".exe", source=wine.TESTBIN)
+        stand_in_system_net()
         self.main_program = self.bin + "\\tessaron.exe"
         self.pending = None
         self.pid = None
 
     def rec(self, name):
-        return self.bin_unix / (name + ".rec")
+        """The records of a stand-in; those of net are the system folder's."""
+        return (system_folder() if name == "net" else self.bin_unix) / (name + ".rec")
 
     def records(self, name):
         return wine.records(self.rec(name))
@@ -60,14 +123,16 @@ class Installation:
         """The arguments (after the program) of every start of a stand-in, as text."""
         return [[a.decode("latin-1") for a in r.argv[1:]] for r in self.records(name)]
 
-    def start(self, tail, timeout_ms=300000, env=None, wait=True):
-        """Starts the agent with the command-line tail; with wait, until its window exists."""
+    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None):
+        """Starts the agent with the command-line tail in cwd (default: its bin
+        folder); with wait, until its window exists."""
         line = '"%s"%s' % (self.exe, " " + tail if tail else "")
         base = wine.env
         if env:
             wine.env = lambda: dict(base(), **env)
         try:
-            self.pending = wine.start_program(line, cwd=self.bin, timeout_ms=timeout_ms)
+            self.pending = wine.start_program(line, cwd=cwd or self.bin, timeout_ms=timeout_ms,
+                                              extra_env=net_from_file())
         finally:
             wine.env = base
         if wait:

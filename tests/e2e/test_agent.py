@@ -205,7 +205,7 @@ class Menu(AgentTest):
                     self.assertEqual([a.decode() for a in r.argv[1:]], argv)
                 self.assertEqual(self.server.kinds()[before], "status")
         net = self.inst.records("net")[0]
-        self.assertEqual(net.cmdline, b"net stop TESSARON")
+        self.assertEqual(net.cmdline.decode(), agentlib.net_command_line("stop TESSARON"))
         self.assertEqual(self.inst.records("tessaron")[0].cmdline.decode(), self.inst.main_program)
 
     def test_paused_and_stopped_states(self):
@@ -223,6 +223,22 @@ class Menu(AgentTest):
         self.assertEqual([a.decode() for a in r[0].argv[1:]], ["start", "TESSARON"])
         self.assertEqual(self.server.kinds()[4:], ["status"] * 3)
         self.assertEqual(wine.records(self.browser_rec), [])
+
+    def test_programs_start_in_bin_and_net_by_its_path_wherever_the_agent_runs(self):
+        # Started at logon, the agent runs in the system folder.
+        system = "C:\\windows\\system32"
+        self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url, cwd=system)
+        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.menu(choose(ABOUT))
+        self.menu(choose(STOPSTART))
+        for name in ("vellup", "info", "tessaron"):
+            with self.subTest(name):
+                self.assertEqual([r.cwd.decode() for r in wine.wait_records(self.inst.rec(name), 1)],
+                                 [self.inst.bin])
+        self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in wine.wait_records(self.inst.rec("net"), 1)],
+                         [(agentlib.net_command_line("stop TESSARON"), system)])
+        self.assertEqual(wine.records(self.inst.bin_unix / "net.rec"), [], "net was taken from beside the agent")
 
     def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
         self.server.script("status", body("DELAYED"))

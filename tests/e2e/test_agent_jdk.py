@@ -96,7 +96,8 @@ class JdkServer(unittest.TestCase):
 
         # Opening the menu asks for the status again: running, so the entry stops the service.
         self.assertEqual(driver("menu", 60000, "d" * STOPSTART + "r")[0], 0, "the menu did not open and close")
-        self.assertEqual([r.cmdline for r in wine.wait_records(self.inst.rec("net"), 1)], [b"net stop TESSARON"])
+        self.assertEqual([r.cmdline.decode() for r in wine.wait_records(self.inst.rec("net"), 1)],
+                         [agentlib.net_command_line("stop TESSARON")])
         self.assertEqual(self.requests(6)[4:], moved())
 
         # The first tick polls "info": an update again, and the notice without its line end.

@@ -10,6 +10,8 @@
 //   traydriver forget                 removes the agent's icon behind its back
 //   traydriver taskbar                tells the agent that the taskbar was rebuilt
 //   traydriver stats                  prints the agent's working set, private bytes, handles
+//   traydriver token                  prints what the agent's token and the UAC setting say:
+//                                     "known <0|1> elevated <0|1> type <elevation type> lua <0|1>"
 //   traydriver tray                   prints how many icons the notification area shows
 //   traydriver windows                prints every top-level window with its process
 //   traydriver strings EXE            prints strings 100..112 of EXE per language, as UTF-16 hex
@@ -177,6 +179,40 @@ int stats(HWND w)
     return 0;
 }
 
+// The same facts as the agent reads of its own token, read here from outside.
+int token(HWND w)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+    HANDLE token = nullptr;
+    if (!process || !OpenProcessToken(process, TOKEN_QUERY, &token))
+        return 1;
+    TOKEN_ELEVATION elevation = {};
+    TOKEN_ELEVATION_TYPE type = TOKEN_ELEVATION_TYPE(0);
+    DWORD size;
+    bool known = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    if (known)
+        GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size);
+    DWORD lua = 1, kind = 0;
+    size = sizeof lua;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExA(key, "EnableLUA", nullptr, &kind, reinterpret_cast<BYTE*>(&lua), &size) != ERROR_SUCCESS ||
+            kind != REG_DWORD)
+            lua = 1;
+        RegCloseKey(key);
+    }
+    Buf line("known ");
+    line.appendInt(known).append(" elevated ").appendInt(static_cast<long>(elevation.TokenIsElevated != 0));
+    line.append(" type ").appendInt(static_cast<long>(type)).append(" lua ").appendInt(lua != 0).appendChar('\n');
+    out(line);
+    CloseHandle(token);
+    CloseHandle(process);
+    return 0;
+}
+
 const int kLittleEndianNibbles[] = {4, 0, 12, 8};
 
 int strings(const char* exe)
@@ -275,5 +311,7 @@ int main(int argc, char** argv)
     }
     if (strcmp(command, "stats") == 0)
         return stats(w);
+    if (strcmp(command, "token") == 0)
+        return token(w);
     return 2;
 }

@@ -6,6 +6,9 @@ namespace fakes {
 std::deque<std::wstring> replies;
 std::vector<std::wstring> fetched;
 std::vector<std::wstring> started;
+std::vector<std::wstring> startedIn;
+std::vector<std::pair<std::wstring, std::wstring>> elevated;
+TokenFacts token;
 std::vector<std::wstring> opened;
 std::wstring menuText[menuEntryCount];
 bool menuEnabled[menuEntryCount];
@@ -22,7 +25,13 @@ void fetchUrl(const wchar_t* url, WBuf& reply)
     }
     reply.assign(body.c_str(), body.size());
 }
-void startProgram(const wchar_t* commandLine) { started.push_back(commandLine); }
+void startProgram(const wchar_t* commandLine, const wchar_t* folder)
+{
+    started.push_back(commandLine);
+    startedIn.push_back(folder ? folder : kOwnFolder);
+}
+void startElevated(const wchar_t* program, const wchar_t* parameters) { elevated.emplace_back(program, parameters); }
+void tokenFacts(TokenFacts& facts) { facts = token; }
 void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
 {
     carried.clear();
@@ -36,14 +45,17 @@ void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_s
 void closeWindow() { ++closed; }
 }  // namespace
 
-const AgentPorts ports = {fetchUrl,    startProgram,   commandLineText, openAddress,
-                          setMenuText, setMenuEnabled, loadText,        closeWindow};
+const AgentPorts ports = {fetchUrl,       startProgram, commandLineText, openAddress,  setMenuText,
+                          setMenuEnabled, loadText,     closeWindow,     startElevated, tokenFacts};
 
 void reset()
 {
     replies.clear();
     fetched.clear();
     started.clear();
+    startedIn.clear();
+    elevated.clear();
+    token = TokenFacts();
     opened.clear();
     for (int i = 0; i < menuEntryCount; ++i) {
         menuText[i].clear();
@@ -56,6 +68,6 @@ void reset()
 void startForm(Form1& form, const wchar_t* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, commandLine);
+    ReadCommandLine(form, commandLine, kSystemFolder);
     LoadTexts(form, fakes::ports);
 }

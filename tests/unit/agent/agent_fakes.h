@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agent.h"
@@ -12,17 +13,27 @@
 namespace fakes {
 extern std::deque<std::wstring> replies;  // bodies the next fetches return; "DELAYED" when none
 extern std::vector<std::wstring> fetched;
-extern std::vector<std::wstring> started;
+extern std::vector<std::wstring> started;    // command lines, in order
+extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
+extern std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program and parameters
+extern TokenFacts token;                                             // what tokenFacts answers
 extern std::vector<std::wstring> opened;
 extern std::wstring menuText[menuEntryCount];
 extern bool menuEnabled[menuEntryCount];
 extern int closed;
 extern const AgentPorts ports;
-// Clears the records; the string table gets "s<id>" texts.
+// Clears the records, the token is that of a system without elevation, and the
+// string table gets "s<id>" texts.
 void reset();
 }  // namespace fakes
 
-// A Form1 after start-up from commandLine, with its texts loaded.
+const wchar_t kOwnFolder[] = L"(the agent's own)";
+#define SYSTEM_FOLDER L"C:\\Windows\\system32"
+#define SYSTEM_NET SYSTEM_FOLDER L"\\net.exe"  // net in it
+const wchar_t kSystemFolder[] = SYSTEM_FOLDER;
+
+// A Form1 after start-up from commandLine on a system in kSystemFolder, with
+// its texts loaded.
 void startForm(Form1& form, const wchar_t* commandLine = L"");
 
 inline std::wstring str(const WBuf& b) { return std::wstring(b.c_str(), b.size()); }

@@ -21,7 +21,7 @@ TEST_P(CommandLine, GivesFieldsAndDefaults)
     const Case& c = GetParam();
     Form1 f;
     f.pollCount = 7;
-    ReadCommandLine(f, c.commandLine);
+    ReadCommandLine(f, c.commandLine, kSystemFolder);
     EXPECT_EQ(str(f.mainProgram), c.mainProgram);
     EXPECT_EQ(str(f.baseUrl), c.baseUrl);
     EXPECT_EQ(str(f.installDir), c.installDir);
@@ -32,7 +32,7 @@ TEST_P(CommandLine, GivesFieldsAndDefaults)
 }
 
 #define DEFAULT_DIR L"C:\\Program Files\\Tessaron\\"
-#define DEFAULT_URL L"http://localhost:8080/"
+#define DEFAULT_URL L"http://127.0.0.1:8080/"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
@@ -84,14 +84,15 @@ TEST(CommandLine, BuildsAddressesAndCommandsFromTheFields)
     Form1 f;
     f.serviceCommand.assign(L"x");
     f.filterUrl.assign(L"y");
-    ReadCommandLine(f, L"m.exe*http://h:9/x");
+    ReadCommandLine(f, L"m.exe*http://h:9/x", kSystemFolder);
     EXPECT_EQ(str(f.agentUrl), L"http://h:9/x/tessaron/agent.jsp");
     EXPECT_EQ(str(f.adminUrl), L"http://h:9/x/tessaron/status.jsp");
     EXPECT_EQ(str(f.pauseUrl), L"http://h:9/x/tessaron/agent.jsp?cmd=PASSTHRU");
     EXPECT_EQ(str(f.activateUrl), L"http://h:9/x/tessaron/agent.jsp?cmd=ACTIVE");
     EXPECT_EQ(str(f.serviceName), L"TESSARON");
-    EXPECT_EQ(str(f.startCommand), L"net start TESSARON");
-    EXPECT_EQ(str(f.stopCommand), L"net stop TESSARON");
+    EXPECT_EQ(str(f.netProgram), SYSTEM_NET);
+    EXPECT_EQ(str(f.startCommand), SYSTEM_NET L" start TESSARON");
+    EXPECT_EQ(str(f.stopCommand), SYSTEM_NET L" stop TESSARON");
     EXPECT_TRUE(f.serviceCommand.empty());
     EXPECT_TRUE(f.filterUrl.empty());
 }

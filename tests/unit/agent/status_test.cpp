@@ -18,9 +18,9 @@ struct MenuState {
 };
 
 const MenuState kUnknown{L"", L"s105", true, L"s106", L"", true};
-const MenuState kStopped{L"net start TESSARON", L"s105", false, L"s106", L"", false};
-const MenuState kActive{L"net stop TESSARON", L"s104", true, L"s106", kPause, true};
-const MenuState kPaused{L"net stop TESSARON", L"s104", true, L"s107", kActivate, true};
+const MenuState kStopped{SYSTEM_NET L" start TESSARON", L"s105", false, L"s106", L"", false};
+const MenuState kActive{SYSTEM_NET L" stop TESSARON", L"s104", true, L"s106", kPause, true};
+const MenuState kPaused{SYSTEM_NET L" stop TESSARON", L"s104", true, L"s107", kActivate, true};
 
 void expectState(const Form1& f, const MenuState& s)
 {
@@ -90,7 +90,7 @@ TEST(Status, NoAnswerKeepsThePreviousState)
     // The stopped state leaves the filtering entry's text and request as they were.
     fakes::replies = {L"down"};
     RefreshStatus(f, fakes::ports);
-    EXPECT_EQ(str(f.serviceCommand), L"net start TESSARON");
+    EXPECT_EQ(str(f.serviceCommand), SYSTEM_NET L" start TESSARON");
     EXPECT_FALSE(fakes::menuEnabled[mnuTrayStatus]);
     EXPECT_EQ(fakes::menuText[mnuTrayStatus], L"s107");
     EXPECT_EQ(str(f.filterUrl), kActivate);
