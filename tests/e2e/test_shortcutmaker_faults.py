@@ -3,7 +3,9 @@ of 5,000 characters, fields over 255 characters and names that try to leave
 their folders. Nothing is written or deleted outside the menu folder, the
 desktop and bin. Every name the list writes carries MARK, so that the whole
 drive can be searched for them while other tests run beside this one."""
+import os
 import unittest
+from pathlib import Path
 
 import makerlib
 import wine
@@ -34,8 +36,10 @@ def hostile_list():
 
 
 def marked():
-    """Every file or folder of the prefix's drive C: whose name carries MARK."""
-    return {p for p in wine.DRIVE_C.rglob("*" + MARK + "*")}
+    """Every file or folder of the prefix's drive C: whose name carries MARK.
+    Folders that other tests remove during the walk are passed over."""
+    return {Path(folder) / name for folder, dirs, files in os.walk(wine.DRIVE_C)
+            for name in dirs + files if MARK in name}
 
 
 class HostileList(unittest.TestCase):
