@@ -18,7 +18,8 @@ CMAKE_WIN    := cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cma
                 -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) -DKX_PROGRAMS="$(KX_PROGRAMS)"
 CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_BIN_DIR=$(abspath $(BUILD)/bin) -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) \
-                -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_PROGRAMS="$(KX_PROGRAMS)" \
+                -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_WINE64_DIR=$(abspath $(BUILD)/wine64) \
+                -DKX_PROGRAMS="$(KX_PROGRAMS)" \
                 -DKX_FUZZ_DIR=$(abspath $(FUZZ))
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_PROGRAMS="$(KX_PROGRAMS)"

@@ -22,7 +22,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
-DEMO = BUILD / "demo"
+DEMO = Path(os.environ.get("KX_DEMO_DIR", BUILD / "demo"))  # the dist tree and the screenshots
 os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
 os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
 os.environ["KX_WINE_DIR"] = os.environ.get("KX_DEMO_WINE_DIR", str(DEMO / "wine"))

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs what the build and the tests need on a Debian machine, once:
-# the i686 mingw-w64 cross compiler, Wine with its 32-bit half, Xvfb and the
-# native build tools, clang with libFuzzer, a JDK (one end-to-end test runs the
-# agent against the JDK's own HTTP server). Does nothing when everything is there already.
+# the i686 mingw-w64 cross compiler, Wine with its 32-bit half and its 64-bit
+# half (the end-to-end tests run in a 32-bit and in a 64-bit prefix), Xvfb and
+# the native build tools, clang with libFuzzer, a JDK (one end-to-end test runs
+# the agent against the JDK's own HTTP server). Does nothing when everything is
+# there already.
 set -eu
 
 need=""
@@ -10,6 +12,7 @@ have() { command -v "$1" >/dev/null 2>&1; }
 have i686-w64-mingw32-g++ || need="$need g++-mingw-w64-i686 binutils-mingw-w64-i686"
 have wine || need="$need wine"
 dpkg -s wine32:i386 >/dev/null 2>&1 || need="$need wine32:i386"
+dpkg -s wine64 >/dev/null 2>&1 || need="$need wine64"
 have Xvfb || need="$need xvfb"
 have xwd || need="$need x11-apps"
 have import || need="$need imagemagick"  # import takes the screenshots

@@ -1,6 +1,7 @@
 """make demo, run as a newcomer would: every step printed and exit code 0;
 and with the stand-in server ended on the way, the failed step named and a
-non-zero exit code. The demo runs in a Wine session of its own."""
+non-zero exit code. The demo runs in a Wine session of its own, in a prefix
+of the same kind as the tests' (32-bit or 64-bit), beside the tests' prefix."""
 import os
 import subprocess
 import sys
@@ -15,20 +16,25 @@ PROGRAMS = ["launcher.exe", "KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL", "Te
 
 @unittest.skipUnless(all((wine.BIN / p).exists() for p in PROGRAMS), "not every program is built")
 class Demo(unittest.TestCase):
+    # build/wine-demo-test beside build/wine, build/wine64-demo-test beside build/wine64
+    PLACE = wine.WINE_DIR.parent / (wine.WINE_DIR.name + "-demo-test")
+    OUT = PLACE / "out"
+
     def demo(self, *args):
-        env = dict(os.environ, BUILD_DIR=str(wine.BIN.parent),
-                   KX_DEMO_WINE_DIR=str(wine.WINE_DIR.parent / "wine-demo-test"))
+        env = dict(os.environ, BUILD_DIR=str(wine.BIN.parent), KX_DEMO_WINE_DIR=str(self.PLACE),
+                   KX_DEMO_DIR=str(self.OUT), KX_WINE_ARCH=wine.ARCH)
         env.pop("KX_WINE_DIR")
         return subprocess.run([sys.executable, str(ROOT / "tools" / "demo.py")] + list(args), env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=900)
 
     def test_every_step_then_a_server_that_dies(self):
+        (self.OUT / "agent-menu-fr.png").unlink(missing_ok=True)
         run = self.demo()
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         for n in range(1, 10):
             self.assertIn("\n%d. " % n, run.stdout)
         self.assertIn("All steps done.", run.stdout)
-        self.assertTrue((wine.BIN.parent / "demo" / "agent-menu-fr.png").exists())
+        self.assertTrue((self.OUT / "agent-menu-fr.png").exists())
 
         run = self.demo("--kill-server-at", "notice")
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)

@@ -4,6 +4,7 @@ and the server names that name no installation folder of their own."""
 import unittest
 
 import makerlib
+import wine
 from makerlib import Installation, text
 
 LIST = "[SHORTCUT]\nprog.exe|ErA|\nprog.exe|ErB|Missing\\Deeper|\nprog.exe|ErC|\n"
@@ -64,7 +65,7 @@ class FailureTable(unittest.TestCase):
     def test_folder_failure_mid_list_keeps_what_was_made(self):
         menu = makerlib.programs() / "Korvex" / self.dir_server
         message = "Cannot create directory <%s\\Korvex\\%s\\Missing\\Deeper\\> (ERRCODE 3). Exiting.\n" % (
-            "C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+            wine.win_path(makerlib.programs()),  # C:\users\<the prefix's user>\...\Programs
             self.dir_server)
         run = self.dir_run.wait()
         self.assertEqual(run.exit_code, 3)

@@ -1,9 +1,12 @@
 """Runs the Windows programs under Wine for the end-to-end tests.
 
-The tests own their Wine prefix (build/wine/prefix, 32-bit) with a HOME of
-its own, so Desktop, Start Menu and the rest are real folders inside the
-prefix and nothing reaches the real home. One wineserver and one Xvfb live
-for the whole run: `python3 wine.py start` before the tests, `stop` after.
+The tests own their Wine prefix ($KX_WINE_DIR/prefix) with a HOME of its
+own, so Desktop, Start Menu and the rest are real folders inside the prefix
+and nothing reaches the real home. The prefix is 32-bit Windows (build/wine)
+or 64-bit Windows running our 32-bit programs through WoW64 (build/wine64),
+as $KX_WINE_ARCH (or $WINEARCH) says: win32, the default, or win64. One
+wineserver and one Xvfb per prefix live for the whole run:
+`python3 wine.py start` before the tests, `stop` after.
 
 Programs under test are started by our watcher, which answers and records
 their message boxes, so a test never hangs on a box and can check its text.
@@ -23,6 +26,11 @@ WINE_DIR = Path(os.environ.get("KX_WINE_DIR", ROOT / "build" / "wine"))
 PREFIX = WINE_DIR / "prefix"
 DRIVE_C = PREFIX / "drive_c"
 DISPLAY_FILE = WINE_DIR / "display"
+ARCH = os.environ.get("KX_WINE_ARCH") or os.environ.get("WINEARCH") or "win32"
+assert ARCH in ("win32", "win64"), "KX_WINE_ARCH is win32 or win64, not " + ARCH
+WIN64 = ARCH == "win64"
+# %ProgramFiles% of a 32-bit program (a 64-bit program's is C:\Program Files).
+PROGRAM_FILES = "C:\\Program Files (x86)" if WIN64 else "C:\\Program Files"
 
 
 def env():
@@ -30,7 +38,7 @@ def env():
     e = dict(os.environ)
     e.update(
         WINEPREFIX=str(PREFIX),
-        WINEARCH="win32",
+        WINEARCH=ARCH,
         HOME=str(WINE_DIR / "home"),
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
         WINEDEBUG="-all",
@@ -47,6 +55,8 @@ def _log(name):
 
 def start():
     """Starts Xvfb and a persistent wineserver, creating the prefix if needed."""
+    if ARCH == "win64" and not (shutil.which("wine64") or Path("/usr/lib/wine/wine64").exists()):
+        raise RuntimeError("a 64-bit prefix needs Wine's 64-bit half: apt-get install wine64")
     WINE_DIR.mkdir(parents=True, exist_ok=True)
     (WINE_DIR / "home").mkdir(exist_ok=True)
     stop()
@@ -69,9 +79,14 @@ def start():
     # Every process started here outlives this script or may: none of them
     # may hold a pipe of the caller's (ctest waits for its pipes to close).
     quiet = dict(env=env(), stdin=subprocess.DEVNULL, stdout=_log("wine.log"), stderr=subprocess.STDOUT)
-    if not (PREFIX / "system.reg").exists():
+    made = PREFIX / "system.reg"
+    if made.exists() and ("#arch=" + ARCH) not in made.read_text(errors="replace")[:4096]:
+        raise RuntimeError("%s is not a %s prefix: remove it or choose another KX_WINE_DIR" % (PREFIX, ARCH))
+    if not made.exists():
         subprocess.run(["wineboot", "-i"], check=True, timeout=600, **quiet)
         subprocess.run(["wineserver", "-w"], timeout=600, **quiet)
+    if ("#arch=" + ARCH) not in made.read_text(errors="replace")[:4096]:
+        raise RuntimeError("wineboot did not make a %s prefix in %s; see %s" % (ARCH, PREFIX, WINE_DIR / "wine.log"))
     subprocess.run(["wineserver", "-p"], check=True, **quiet)
     # The first program of a session boots it (services, explorer).
     subprocess.run(["wine", "cmd", "/c", "exit"], timeout=300, **quiet)
@@ -94,10 +109,28 @@ def stop():
 
 # ---- paths ---------------------------------------------------------------
 
+# Folders of system32 that 64-bit Windows shows 32-bit programs as they are
+# (the others it takes from syswow64).
+SYSTEM32_SHARED = ("catroot", "catroot2", "driverstore", "drivers\\etc", "logfiles", "spool")
+
+
 def unix_path(win_path):
-    """C:\\a\\b -> <prefix>/drive_c/a/b"""
+    """C:\\a\\b -> <prefix>/drive_c/a/b, the file that a 32-bit program opens
+    by that name: each part matched regardless of case where it exists, and in
+    a 64-bit prefix C:\\windows\\system32\\x is <prefix>/drive_c/windows/syswow64/x."""
     assert win_path[1:3] == ":\\" and win_path[0] in "cC", win_path
-    return DRIVE_C.joinpath(*[p for p in win_path[3:].split("\\") if p])
+    parts = [p for p in win_path[3:].split("\\") if p]
+    lower = [p.lower() for p in parts]
+    if WIN64 and lower[:2] == ["windows", "system32"]:
+        rest = "\\".join(lower[2:])
+        if not any(rest == d or rest.startswith(d + "\\") for d in SYSTEM32_SHARED):
+            parts[:2] = ["windows", "syswow64"]
+    path = DRIVE_C
+    for part in parts:
+        if not (path / part).exists() and path.is_dir():
+            part = next((p.name for p in path.iterdir() if p.name.lower() == part.lower()), part)
+        path = path / part
+    return path
 
 
 def win_path(path):
