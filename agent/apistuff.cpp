@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "trayicon.h"
 #include "traytip.h"
 
 namespace {
@@ -54,6 +55,53 @@ void allowFromShell(HWND window, UINT message)
         reinterpret_cast<PerWindow>(reinterpret_cast<void*>(ex))(window, message, msgfltAllow, nullptr);
     else if (plain)
         reinterpret_cast<PerProcess>(reinterpret_cast<void*>(plain))(message, msgfltAdd);
+}
+
+// The icon is loaded at the small-icon size for the window's DPI, and again
+// whenever that size changes. The per-DPI calls are looked up at run time:
+// Windows before 10 version 1607 has neither.
+typedef int(WINAPI* MetricsForDpi)(int index, UINT dpi);
+typedef UINT(WINAPI* DpiForWindow)(HWND window);
+MetricsForDpi metricsForDpi;
+DpiForWindow dpiForWindow;
+int iconSize;       // the size of the icon in trayIconData, 0 before the first
+HICON loadedIcon;   // that icon, when it is not the window's own
+
+int smallIconForDpi(unsigned dpi) { return metricsForDpi(SM_CXSMICON, dpi); }
+int smallIcon() { return GetSystemMetrics(SM_CXSMICON); }
+
+unsigned windowDpi() { return dpiForWindow ? dpiForWindow(trayForm) : 0; }
+
+// Where the icon's size for the DPI has changed, loads the icon at that
+// size into the record and returns true; the icon it replaces there goes to
+// replaced (nullptr: none of ours), to be destroyed once the notification
+// area has the new one.
+bool loadIcon(unsigned dpi, HICON& replaced)
+{
+    IconMetrics metrics = {metricsForDpi ? smallIconForDpi : nullptr, smallIcon};
+    int size = iconSize;
+    if (!ResizeTrayIcon(size, metrics, dpi))
+        return false;
+    HICON icon = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (!icon)
+        return false;
+    iconSize = size;
+    replaced = loadedIcon;
+    loadedIcon = trayIconData.hIcon = icon;
+    return true;
+}
+
+// After a change of DPI or settings: the icon at its new size, if it has one.
+void resizeIcon(unsigned dpi)
+{
+    HICON old = nullptr;
+    if (!loadIcon(dpi, old))
+        return;
+    trayIconData.uFlags = NIF_ICON;
+    notify(NIM_MODIFY);
+    if (old)
+        DestroyIcon(old);
 }
 
 }  // namespace
@@ -112,13 +160,19 @@ void AddTrayIcon(HWND window, HMENU menu)
     trayMenu = menu;
     oldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(TrayWindowProc)));
-    HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
-    if (!icon)
-        icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    metricsForDpi =
+        reinterpret_cast<MetricsForDpi>(reinterpret_cast<void*>(GetProcAddress(user32, "GetSystemMetricsForDpi")));
+    dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    HICON none = nullptr;
+    if (!loadIcon(windowDpi(), none)) {
+        // The window's own icon rather than none.
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
+        trayIconData.hIcon = icon ? icon : reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    }
     trayIconData.uID = 0;
     trayIconData.cbSize = sizeof trayIconData;
     trayIconData.hWnd = window;
-    trayIconData.hIcon = icon;
     trayIconData.uCallbackMessage = kTrayCallbackMessage;
     trayIconData.uFlags = NIF_MESSAGE | NIF_ICON;
     notify(NIM_ADD);
@@ -168,10 +222,24 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
             PostMessageA(trayForm, WM_NULL, 0, 0);
         return 0;
     }
+    if (message == WM_DPICHANGED && trayForm) {
+        // The window has moved to a monitor of another scaling, or its
+        // scaling changed: the new DPI comes with the message. The hidden
+        // window itself keeps its place and size.
+        resizeIcon(LOWORD(wParam));
+        return 0;
+    }
+    if ((message == WM_SETTINGCHANGE || message == WM_DISPLAYCHANGE) && trayForm)
+        resizeIcon(windowDpi());
     if (taskbarCreated && message == taskbarCreated && trayForm) {
-        // A new notification area: the icon comes back with its tooltip.
+        // A new notification area, perhaps at another scaling: the icon
+        // comes back with its tooltip.
+        HICON old = nullptr;
+        loadIcon(windowDpi(), old);
         trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         notify(NIM_ADD);
+        if (old)
+            DestroyIcon(old);
     }
     return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
 }

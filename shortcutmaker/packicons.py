@@ -6,7 +6,8 @@ for an 8-bit image that uses a dozen. This script rewrites each palette image
 with only the colours it uses (biClrUsed), and stores an 8-bit image of 16
 colours or fewer in 4 bits when its icon has no other 4-bit image of that
 size. Every pixel, mask and image size stays as drawn; the executable keeps
-its thirteen icons in about half the room.
+its thirteen icons in about half the room. 32-bit and PNG images are copied
+as they are.
 
 Usage: python3 packicons.py INDIR OUTDIR NAME...
 """
@@ -14,6 +15,8 @@ Usage: python3 packicons.py INDIR OUTDIR NAME...
 import os
 import struct
 import sys
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 def unpack_rows(data, width, height, bpp):
@@ -43,7 +46,9 @@ def pack_rows(values, width, height, bpp):
 
 
 def pack_image(blob, to_four):
-    """One icon image: (new blob, new bit count)."""
+    """One icon image: (new blob, new bit count). PNG images stay as drawn."""
+    if blob.startswith(PNG_SIGNATURE):
+        return blob, 32
     (size, width, height2, planes, bpp, comp, _, xppm, yppm, used,
      important) = struct.unpack_from("<IiiHHIIiiII", blob, 0)
     if bpp > 8 or comp != 0:

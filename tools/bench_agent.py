@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The tray agent's rows of `make bench`.
 
-TessaronAgent.exe's size against its goal of 64 KiB; the working set,
+TessaronAgent.exe's size against its goal of 96 KiB; the working set,
 private bytes and handles that the agent gains under Wine over 10,000 polls
 (after its first 10, until 10,010: 30,000 timer ticks driven by the test
 against the stand-in server), each beside what a bare WinINet loop of ours
@@ -26,7 +26,7 @@ import agentlib  # noqa: E402  (benchlib puts the test harness on the path)
 import standin_server as ss  # noqa: E402
 import wine  # noqa: E402
 
-GOAL_KIB = 64
+GOAL_KIB = 96
 FIRST, MORE = 10, 10000  # polls or requests before the first reading, then between the two
 # What the agent may gain beyond the bare loop before it counts as keeping
 # something of its own: a few pages of memory (heap and page granularity,

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Size and speed of the shortcut maker, as rows of the benchmark table.
 
-Sizes: KorvexShortcutMaker.exe and CREATESHORTCUT.DLL against 64 KiB.
+Sizes: KorvexShortcutMaker.exe against 160 KiB (its icons go up to 256 pixels),
+CREATESHORTCUT.DLL against 64 KiB.
 Speed: the median time of the maker on a 1,000-entry list against
 linksaver (tests/tools/shortcutmaker), which makes 1,000 bare IShellLink
 saves, measured in the same run and the same Wine session.
@@ -72,8 +73,8 @@ def speed():
 
 
 def main():
-    for name in ("KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL"):
-        size_row(wine.BIN / name, 64)
+    for name, goal_kib in (("KorvexShortcutMaker.exe", 160), ("CREATESHORTCUT.DLL", 64)):
+        size_row(wine.BIN / name, goal_kib)
 
     running = wine.DISPLAY_FILE.exists()
     if not running:

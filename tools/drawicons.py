@@ -10,16 +10,25 @@ Usage: python3 tools/drawicons.py OUTDIR
 
 Every picture is drawn with simple geometry on a 32x32 design grid and
 rendered afresh for each pixel size, so that small images keep crisp,
-pixel-aligned strokes.  Images of 24 bits and fewer are drawn hard-edged
-(one sample per pixel); 32-bit images are anti-aliased and carry alpha.
+pixel-aligned strokes; where geometry would blur at a small size (the
+agent's shield up to 24 pixels, the maker's badges at 16 and 32) the
+picture is drawn pixel by pixel instead.  Images of 24 bits and fewer are
+drawn hard-edged (one sample per pixel); 32-bit images are anti-aliased and
+carry alpha, the 48- and 256-pixel ones of the shortcut maker stored as PNG
+files.  All of it takes about 4 seconds, most of that for the thirteen
+256-pixel images.
 """
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 # ---------------------------------------------------------------- canvas
+
+
+CLEAR = (0.0, 0.0, 0.0, 0.0)
 
 
 class Canvas:
@@ -31,53 +40,119 @@ class Canvas:
         self.small = size <= 16
         self.k = size / 32.0
         self.pw = 1.0 / self.k          # one pixel, in design units
-        n = 4 if smooth else 1
-        self.samples = [((i + 0.5) / n, (j + 0.5) / n)
-                        for j in range(n) for i in range(n)]
-        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]
+        # Outlines: one pixel up to 95 pixels, then a 64th of the image,
+        # so that large images are not drawn in hairlines.
+        self.edge = max(1, round(size / 64)) * self.pw
+        self.n = 4 if smooth else 1     # samples per pixel, across and down
+        self.px = [CLEAR] * (size * size)  # (r, g, b, alpha 0..1) each
+
+    def grid(self, v):
+        """The pixel edge nearest to design coordinate v."""
+        return math.floor(v * self.k + 0.5) / self.k
 
     def snap(self, v):
         """The centre of the pixel containing design coordinate v."""
         return (math.floor(v * self.k) + 0.5) / self.k
 
+    def on_edge(self, v):
+        """Where an outline through v lies on whole pixels: a pixel centre
+        for an odd number of pixels across, else a pixel edge."""
+        return self.snap(v) if round(self.edge * self.k) % 2 else self.grid(v)
+
     def _put(self, px, py, cov, color):
         if not (0 <= px < self.size and 0 <= py < self.size):
             return
-        p = self.px[py * self.size + px]
+        i = py * self.size + px
+        r, g, b, alpha = self.px[i]
         if color is None:                       # erase
-            p[3] *= 1.0 - cov
-            if p[3] <= 0.0:
-                p[:] = [0.0, 0.0, 0.0, 0.0]
+            alpha *= 1.0 - cov
+            self.px[i] = (r, g, b, alpha) if alpha > 0.0 else CLEAR
             return
-        a = cov + p[3] * (1.0 - cov)
-        for i in range(3):
-            p[i] = (color[i] * cov + p[i] * p[3] * (1.0 - cov)) / a
-        p[3] = a
+        rest = 1.0 - cov
+        a = cov + alpha * rest
+        self.px[i] = ((color[0] * cov + r * alpha * rest) / a,
+                      (color[1] * cov + g * alpha * rest) / a,
+                      (color[2] * cov + b * alpha * rest) / a, a)
 
-    def _paint(self, box, inside, color):
-        """Cover the pixels whose samples satisfy inside(x, y)."""
-        k = self.k
+    def _paint(self, box, inside, spans, color):
+        """Cover the pixels whose samples satisfy inside(x, y).
+
+        spans(y) gives, for one row of samples, the x intervals that hold
+        every sample inside (a little more, never less). Samples well within
+        an interval are taken as inside; the first and last ones of each are
+        put to inside() itself, so that edges fall exactly where inside()
+        puts them. Large images would otherwise take minutes.
+        """
+        k, n = self.k, self.n
         x0 = max(0, int(math.floor(box[0] * k)) - 1)
         y0 = max(0, int(math.floor(box[1] * k)) - 1)
         x1 = min(self.size, int(math.ceil(box[2] * k)) + 1)
         y1 = min(self.size, int(math.ceil(box[3] * k)) + 1)
+        if x0 >= x1:
+            return
+        step = n * k                      # samples per design unit
+        first, last = x0 * n, x1 * n - 1  # sample columns in the box
+        whole = n * n
+        full = CLEAR if color is None else \
+            (float(color[0]), float(color[1]), float(color[2]), 1.0)
         for py in range(y0, y1):
-            for px in range(x0, x1):
-                hit = sum(1 for sx, sy in self.samples
-                          if inside((px + sx) / k, (py + sy) / k))
+            hits = [0] * (x1 - x0 + 1)    # differences: runs of whole pixels
+            part = [0] * (x1 - x0)        # samples where an interval ends
+            for j in range(n):
+                y = (py + (j + 0.5) / n) / k
+                for a, b in spans(y):
+                    ca = max(first, int(math.ceil(a * step - 0.5)))
+                    cb = min(last, int(math.floor(b * step - 0.5)))
+                    while ca <= cb and not inside((ca + 0.5) / step, y):
+                        ca += 1
+                    while cb > ca and not inside((cb + 0.5) / step, y):
+                        cb -= 1
+                    if ca > cb:
+                        continue
+                    pa, pb = ca // n - x0, cb // n - x0
+                    if pa == pb:
+                        part[pa] += cb - ca + 1
+                        continue
+                    part[pa] += n - ca % n
+                    part[pb] += cb % n + 1
+                    hits[pa + 1] += n
+                    hits[pb] -= n
+            # Wholly covered pixels take the colour (or are cleared) a run
+            # at a time; the others are blended one by one.
+            run = 0
+            row = py * self.size + x0
+            start = None
+            for i in range(x1 - x0 + 1):
+                run += hits[i]
+                hit = run + part[i] if i < x1 - x0 else 0
+                if hit == whole:
+                    if start is None:
+                        start = i
+                    continue
+                if start is not None:
+                    self.px[row + start:row + i] = [full] * (i - start)
+                    start = None
                 if hit:
-                    self._put(px, py, hit / len(self.samples), color)
+                    self._put(x0 + i, py, hit / whole, color)
 
     def rect(self, x0, y0, x1, y1, color):
         self._paint((x0, y0, x1, y1),
-                    lambda x, y: x0 <= x < x1 and y0 <= y < y1, color)
+                    lambda x, y: x0 <= x < x1 and y0 <= y < y1,
+                    lambda y: [(x0, x1)] if y0 <= y < y1 else [], color)
 
     def round_rect(self, x0, y0, x1, y1, r, color):
         def inside(x, y):
             dx = max(x0 + r - x, 0.0, x - (x1 - r))
             dy = max(y0 + r - y, 0.0, y - (y1 - r))
             return x0 <= x < x1 and y0 <= y < y1 and dx * dx + dy * dy <= r * r
-        self._paint((x0, y0, x1, y1), inside, color)
+
+        def spans(y):
+            dy = max(y0 + r - y, 0.0, y - (y1 - r))
+            if not y0 <= y < y1 or dy > r:
+                return []
+            w = math.sqrt(r * r - dy * dy) + _EPS
+            return [(max(x0, x0 + r - w), min(x1, x1 - r + w))]
+        self._paint((x0, y0, x1, y1), inside, spans, color)
 
     def circle(self, cx, cy, r, color):
         self.ring(cx, cy, 0.0, r, color)
@@ -92,17 +167,37 @@ class Canvas:
                 a = math.degrees(math.atan2(y - cy, x - cx)) - gap[0]
                 return abs((a + 180.0) % 360.0 - 180.0) > gap[1]
             return True
-        self._paint((cx - r1, cy - r1, cx + r1, cy + r1), inside, color)
+
+        def spans(y):
+            dy2 = (y - cy) ** 2
+            if dy2 > r1 * r1:
+                return []
+            s1 = math.sqrt(r1 * r1 - dy2) + _EPS
+            if dy2 < r0 * r0:
+                s0 = max(math.sqrt(r0 * r0 - dy2) - _EPS, 0.0)
+                out = [(cx - s1, cx - s0), (cx + s0, cx + s1)]
+            else:
+                out = [(cx - s1, cx + s1)]
+            if gap:
+                out = _cut(out, _wedge(cx, cy, gap, y))
+            return out
+        self._paint((cx - r1, cy - r1, cx + r1, cy + r1), inside, spans, color)
 
     def polygon(self, pts, color):
+        edges = list(zip(pts, pts[-1:] + pts[:-1]))
+
+        def crossings(y):
+            return [(xj - xi) * (y - yi) / (yj - yi) + xi
+                    for (xi, yi), (xj, yj) in edges if (yi > y) != (yj > y)]
+
         def inside(x, y):
-            c = False
-            for (xi, yi), (xj, yj) in zip(pts, pts[-1:] + pts[:-1]):
-                if (yi > y) != (yj > y) and \
-                        x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    c = not c
-            return c
-        self._paint(_bbox(pts, 0), inside, color)
+            return sum(1 for c in crossings(y) if x < c) % 2 == 1
+
+        def spans(y):
+            c = sorted(crossings(y))
+            return _merge([(c[i] - _EPS, c[i + 1] + _EPS)
+                           for i in range(0, len(c) - 1, 2)])
+        self._paint(_bbox(pts, 0), inside, spans, color)
 
     def stroke(self, pts, w, color, closed=False):
         """Polyline of width w with round joins; one-pixel lines drawn
@@ -112,10 +207,13 @@ class Canvas:
             for a, b in segs:
                 self._pixel_line(a, b, color)
             return
-        h2 = (w / 2.0) ** 2
-        self._paint(_bbox(pts, w / 2.0),
+        h = w / 2.0
+        h2 = h * h
+        self._paint(_bbox(pts, h),
                     lambda x, y: any(_seg_dist2(x, y, a, b) <= h2
-                                     for a, b in segs), color)
+                                     for a, b in segs),
+                    lambda y: _merge([s for a, b in segs
+                                      for s in _capsule(a, b, h, y)]), color)
 
     def line(self, x0, y0, x1, y1, w, color):
         self.stroke([(x0, y0), (x1, y1)], w, color)
@@ -143,11 +241,16 @@ class Canvas:
 
     def rgba(self):
         """Pixels as (r, g, b, a) byte tuples, top row first."""
+        memo = {}
         out = []
-        for r, g, b, a in self.px:
-            a8 = int(round(a * 255))
-            out.append((int(round(r)), int(round(g)), int(round(b)), a8)
-                       if a8 else (0, 0, 0, 0))
+        for p in self.px:
+            byte = memo.get(p)
+            if byte is None:
+                r, g, b, a = p
+                a8 = int(round(a * 255))
+                byte = memo[p] = ((int(round(r)), int(round(g)), int(round(b)),
+                                   a8) if a8 else (0, 0, 0, 0))
+            out.append(byte)
         return out
 
 
@@ -165,6 +268,87 @@ def _seg_dist2(x, y, a, b):
     t = max(0.0, min(1.0, t))
     ex, ey = ax + t * dx - x, ay + t * dy - y
     return ex * ex + ey * ey
+
+
+# How far the intervals of spans() reach beyond the exact edges, in design
+# units: rounding must never leave a sample outside them.
+_EPS = 1e-7
+
+
+def _merge(spans):
+    """Intervals sorted, overlapping ones joined."""
+    out = []
+    for a, b in sorted(spans):
+        if out and a <= out[-1][1]:
+            out[-1] = (out[-1][0], max(out[-1][1], b))
+        else:
+            out.append((a, b))
+    return out
+
+
+def _cut(spans, hole):
+    """The intervals without the interval hole (None: nothing cut)."""
+    if hole is None:
+        return spans
+    out = []
+    for a, b in spans:
+        if hole[0] > a:
+            out.append((a, min(b, hole[0] + _EPS)))
+        if hole[1] < b:
+            out.append((max(a, hole[1] - _EPS), b))
+    return out
+
+
+def _wedge(cx, cy, gap, y):
+    """Where row y crosses the wedge of directions gap[0] +- gap[1] degrees
+    (up to 90) from (cx, cy), as an interval; None where it does not."""
+    lo, hi = -math.inf, math.inf
+    dy = y - cy
+    for angle, sign in ((gap[0] - gap[1], 1.0), (gap[0] + gap[1], -1.0)):
+        # sign * cross(direction, (dx, dy)) >= 0, a bound on dx
+        ux, uy = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+        if abs(uy) < 1e-12:
+            if sign * ux * dy < 0:
+                return None
+            continue
+        bound = ux * dy / uy
+        if sign * uy > 0:
+            hi = min(hi, bound)
+        else:
+            lo = max(lo, bound)
+    if lo > hi:
+        return None
+    return (cx + lo, cx + hi)
+
+
+def _capsule(a, b, h, y):
+    """Row y's interval of the points within h of the segment a-b."""
+    lo, hi = math.inf, -math.inf
+    for px, py in (a, b):
+        if abs(y - py) <= h:
+            s = math.sqrt(h * h - (y - py) ** 2) + _EPS
+            lo, hi = min(lo, px - s), max(hi, px + s)
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    ll = dx * dx + dy * dy
+    if ll:
+        band = [-math.inf, math.inf]
+        ry = y - a[1]
+        # |cross| <= h * length and 0 <= dot <= length^2, both linear in x
+        reach = h * math.sqrt(ll)
+        for u, v, low, high in ((-dy, dx * ry, -reach, reach),
+                                (dx, dy * ry, 0.0, ll)):
+            if abs(u) < 1e-12:
+                if not low <= v <= high:
+                    band = None
+                    break
+                continue
+            e, f = (low - v) / u, (high - v) / u
+            band[0] = max(band[0], min(e, f))
+            band[1] = min(band[1], max(e, f))
+        if band and band[0] <= band[1]:
+            lo = min(lo, a[0] + band[0] - _EPS)
+            hi = max(hi, a[0] + band[1] + _EPS)
+    return [(lo, hi)] if lo <= hi else []
 
 
 def inset(pts, d):
@@ -260,31 +444,87 @@ def rocket(c):
 
 
 def envelope(c, x0, y0, x1, y1):
-    """A closed letter; edges land on pixel centres to stay one pixel wide."""
-    x0, y0, x1, y1 = c.snap(x0), c.snap(y0), c.snap(x1), c.snap(y1)
-    h = c.pw / 2
+    """A closed letter; edges land on whole pixels to stay sharp."""
+    x0, y0, x1, y1 = c.on_edge(x0), c.on_edge(y0), c.on_edge(x1), c.on_edge(y1)
+    e = c.edge
+    h = e / 2
     c.rect(x0 - h, y0 - h, x1 + h, y1 + h, PAPER)
     mid = (x0 + x1) / 2
-    left, right = c.snap(mid - h / 2), c.snap(mid + h / 2)
-    depth = c.snap(y0 + (y1 - y0) * 0.55)
-    c.stroke([(x0, y0), (left, depth)], c.pw, PAPER_EDGE)
-    c.stroke([(x1, y0), (right, depth)], c.pw, PAPER_EDGE)
-    c.stroke([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], c.pw, PAPER_EDGE,
+    left, right = c.on_edge(mid - h / 2), c.on_edge(mid + h / 2)
+    depth = c.on_edge(y0 + (y1 - y0) * 0.55)
+    c.stroke([(x0, y0), (left, depth)], e, PAPER_EDGE)
+    c.stroke([(x1, y0), (right, depth)], e, PAPER_EDGE)
+    c.stroke([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], e, PAPER_EDGE,
              closed=True)
+
+
+# The shield drawn pixel by pixel where its tick would blur: at 16, 20 and
+# 24 pixels. White outline and tick, blue left half, dark blue right half;
+# (rows, column, row of the first pixel).
+SHIELD_ART = {
+    16: (["...##...",
+          ".##bd##.",
+          "#bbbddd#",
+          "#bbbddW#",
+          "#bbbdWd#",
+          "#bWbWdd#",
+          "#bbWddd#",
+          "#bbbddd#",
+          ".#bbdd#.",
+          ".#bbdd#.",
+          "..#bd#..",
+          "...##..."], 8, 3),
+    20: (["....##....",
+          "..##bd##..",
+          "##bbbddd##",
+          "#bbbbdddd#",
+          "#bbbbdddW#",
+          "#bbbbddWW#",
+          "#bbbbdWWd#",
+          "#bWbbWWdd#",
+          "#bWWWWddd#",
+          "#bbWWdddd#",
+          ".#bbbddd#.",
+          ".#bbbddd#.",
+          "..#bbdd#..",
+          "...#bd#...",
+          "....##...."], 9, 4),
+    24: ([".....##.....",
+          "...##bd##...",
+          ".##bbbddd##.",
+          "#bbbbbddddd#",
+          "#bbbbbddddd#",
+          "#bbbbbdddWW#",
+          "#bbbbbddWWd#",
+          "#bbbbbdWWdd#",
+          "#bWbbbWWddd#",
+          "#bWWbWWdddd#",
+          "#bbWWWddddd#",
+          "#bbbbbddddd#",
+          ".#bbbbdddd#.",
+          ".#bbbbdddd#.",
+          "..#bbbddd#..",
+          "...#bbdd#...",
+          "....#bd#....",
+          ".....##....."], 11, 6),
+}
 
 
 def shield_envelope(c):
     """Tray agent: an envelope guarded by a blue shield with a tick."""
     envelope(c, 1, 5, 23, 22)
-    if c.small:
-        c.art(["...##...", ".##bd##.", "#bbbddd#", "#bbbddW#", "#bbbdWd#",
-               "#bWbWdd#", "#bbWddd#", "#bbbddd#", ".#bbdd#.", ".#bbdd#.",
-               "..#bd#..", "...##..."],
-              {"#": WHITE, "W": WHITE, "b": BLUE, "d": BLUE_DARK}, 8, 3)
+    if c.size in SHIELD_ART:
+        rows, col, row = SHIELD_ART[c.size]
+        c.art(rows, {"#": WHITE, "W": WHITE, "b": BLUE, "d": BLUE_DARK},
+              col, row)
         return
-    sh = [(14, 12), (22, 8), (30, 12), (30, 20), (22, 30), (14, 20)]
+    # Upright sides on pixel edges, so that they stay sharp at any size.
+    left, right, top, bottom = c.grid(14), c.grid(30), c.grid(12), c.grid(20)
+    mid = (left + right) / 2
+    sh = [(left, top), (mid, c.grid(8)), (right, top), (right, bottom),
+          (mid, c.grid(30)), (left, bottom)]
     c.polygon(sh, WHITE)
-    inner = inset(sh, c.pw)
+    inner = inset(sh, c.edge)
     c.polygon(inner, BLUE)
     c.polygon(inner[1:5], BLUE_DARK)
     c.stroke([(17.5, 19), (21, 23), (26.5, 14.5)], 2.4, WHITE)
@@ -292,7 +532,7 @@ def shield_envelope(c):
 
 def diamond(c):
     c.polygon([(16, 0), (32, 16), (16, 32), (0, 16)], TEAL_DARK)
-    inner = inset([(16, 0), (32, 16), (16, 32), (0, 16)], 1.5 * c.pw)
+    inner = inset([(16, 0), (32, 16), (16, 32), (0, 16)], 1.5 * c.edge)
     c.polygon(inner, TEAL)
     c.polygon([inner[0], (16, 16), inner[3]], TEAL_LIGHT)
     c.polygon([(16, 16), inner[1], inner[2]], (0, 110, 112))
@@ -306,9 +546,9 @@ def gear_at(c, cx, cy, r):
         c.polygon(pts, STEEL)
     else:
         c.polygon(pts, STEEL_DARK)
-        c.polygon(inset(pts, c.pw), STEEL)
+        c.polygon(inset(pts, c.edge), STEEL)
         c.ring(cx, cy, r * 0.36, r * 0.56, STEEL_LIGHT, gap=(45, 90))
-    c.circle(cx, cy, r * 0.39 + c.pw, STEEL_DARK)
+    c.circle(cx, cy, r * 0.39 + c.edge, STEEL_DARK)
     c.circle(cx, cy, r * 0.39 - (1.0 if c.small else 0), None)
 
 
@@ -337,7 +577,9 @@ def arrow_up(c):
 
 def question(c):
     disc(c)
-    c.stroke(arc_points(16, 12, 5, 180, 405) + [(16, 19)], 4.0, WHITE)
+    # more points along the arc where its corners would show
+    steps = 12 if c.size <= 48 else 48
+    c.stroke(arc_points(16, 12, 5, 180, 405, steps) + [(16, 19)], 4.0, WHITE)
     c.circle(16, 24.5, 2.2, WHITE)
 
 
@@ -346,7 +588,7 @@ def tools(c):
     if c.small:
         return small_tools(c)
     gear_at(c, 12, 12, 12)
-    e = c.pw
+    e = c.edge
     # spanner: handle from the lower left, open jaw at the upper right
     c.line(5, 27, 21, 11, 4 + 2 * e, INK)
     c.ring(23, 9, 2.4 - e, 6 + e, INK, gap=(-45, 38))
@@ -403,44 +645,59 @@ def no_mail(c):
     c.line(16 - d, 16 - d, 16 + d, 16 + d, 4.0 if c.small else 3.6, RED)
 
 
-def badge(c, color, small_art, large_art):
+def badge(c, color, small_art, large_art, glyph):
     """The sign with a round badge in the lower right carrying white art:
-    7 pixels across at 16 pixels, 12 within a white rim at 32."""
+    7 pixels across at 16 pixels, 12 within a white rim at 32, and drawn
+    from geometry (glyph) at the other sizes."""
     no_mail(c)
     if c.small:
         c.circle(25, 25, 7.2, color)
         c.art(small_art, {"#": WHITE}, 10, 9)
-    else:
-        c.circle(25, 25, 7.0, WHITE)
-        c.circle(25, 25, 6.0, color)
+        return
+    c.circle(25, 25, 7.0, WHITE)
+    c.circle(25, 25, 6.0, color)
+    if c.size == 32:
         c.art(large_art, {"#": WHITE}, 21, 20)
+    else:
+        glyph(c)
 
 
 def no_mail_info(c):
+    def glyph(c):
+        c.circle(25, 22, 1.15, WHITE)
+        c.rect(24, 24, 26, 29.2, WHITE)
     badge(c, BLUE, ["", "..#", "", "..#", "..#", "..#"],
-          ["", "...##", "...##", ""] + ["...##"] * 5)
+          ["", "...##", "...##", ""] + ["...##"] * 5, glyph)
 
 
 def no_mail_play(c):
     badge(c, GREEN, ["", ".#", ".##", ".###", ".##", ".#"],
           ["", "..#", "..##", "..###", "..####", "..#####", "..####",
-           "..###", "..##", "..#"])
+           "..###", "..##", "..#"],
+          lambda c: c.polygon([(23, 21), (28.6, 25), (23, 29)], WHITE))
 
 
 def no_mail_stop(c):
     badge(c, INK, ["", "", ".###", ".###", ".###"],
-          ["", ""] + [".######"] * 6)
+          ["", ""] + [".######"] * 6,
+          lambda c: c.rect(22, 22, 28, 28, WHITE))
 
 
 def no_mail_check(c):
     badge(c, GREEN, ["", "", "....#", "...#", "#.#", ".#"],
-          ["", "", "", "......##", ".....##", "##..##", ".####", "..##"])
+          ["", "", "", "......##", ".....##", "##..##", ".####", "..##"],
+          lambda c: c.stroke([(22, 25.3), (24.2, 27.5), (28.4, 23.3)],
+                             1.8, WHITE))
 
 
 def no_mail_a(c):
+    def glyph(c):
+        c.stroke([(23.2, 22.9)] + arc_points(26.0, 24.6, 1.7, -90, 0, 8)
+                 + [(27.7, 28.9)], 1.5, WHITE)
+        c.ring(24.9, 26.7, 0.95, 2.35, WHITE)
     badge(c, PURPLE, ["", ".##", "...#", ".###", ".#.#", ".###"],
           ["", "", "..####", ".....##", "..#####", ".##..##", ".##..##",
-           "..#####"])
+           "..#####"], glyph)
 
 
 # ---------------------------------------------------------------- ico writer
@@ -531,24 +788,50 @@ def encode_dib(pixels, size, bpp):
     return header + palette + xor + mask
 
 
+def encode_png(pixels, width, height=None):
+    """A 32-bit image (square unless height is given) as a PNG file, 8-bit
+    RGBA. Rows go unfiltered: our pictures' flat colours repeat whole
+    pixels, which deflate finds by itself, and every PNG filter made the
+    files larger."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data)))
+
+    height = height or width
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for px in pixels[y * width:(y + 1) * width]:
+            raw += bytes(px)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+# An image's bit count in an icon list: 32 bits stored as a PNG file.
+PNG = "png"
+
+
 def write_ico(path, picture, images):
     """images: list of (size, bpp); each size is drawn afresh."""
     rendered = {}
     blobs = []
     for size, bpp in images:
-        key = (size, bpp == 32)
+        key = (size, bpp in (32, PNG))
         if key not in rendered:
             canvas = Canvas(size, smooth=key[1])
             picture(canvas)
             rendered[key] = canvas.rgba()
-        blobs.append(encode_dib(rendered[key], size, bpp))
+        blobs.append(encode_png(rendered[key], size) if bpp == PNG
+                     else encode_dib(rendered[key], size, bpp))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for (size, bpp), blob in zip(images, blobs):
         dim = 0 if size >= 256 else size
         count = {1: 2, 4: 16}.get(bpp, 0)
-        out += struct.pack("<BBBBHHII", dim, dim, count, 0, 1, bpp,
-                           len(blob), offset)
+        out += struct.pack("<BBBBHHII", dim, dim, count, 0, 1,
+                           32 if bpp == PNG else bpp, len(blob), offset)
         offset += len(blob)
     with open(path, "wb") as f:
         f.write(out + b"".join(blobs))
@@ -556,13 +839,19 @@ def write_ico(path, picture, images):
 
 # ---------------------------------------------------------------- the icons
 
-PAIR = [(32, 8), (16, 8)]
-FIVE = [(32, 1), (32, 4), (32, 8), (32, 24), (32, 32), (16, 8)]
+# The shortcut maker's icons: for Explorer's large views 256 and 48 pixels
+# (PNG files: as bitmaps they alone would take 250 KB), then what it had.
+LARGE = [(256, PNG), (48, PNG)]
+PAIR = LARGE + [(32, 8), (16, 8)]
+FIVE = LARGE + [(32, 1), (32, 4), (32, 8), (32, 24), (32, 32), (16, 8)]
+# The tray agent's: the notification area's size at 100 to 300 % (16 to 48
+# pixels), and 8-bit images at the two sizes of 256-colour displays.
+AGENT = [(s, 32) for s in (48, 40, 32, 24, 20, 16)] + [(32, 8), (16, 8)]
 
 ICONS = [
     ("launcher.ico", rocket,
      [(s, b) for s in (48, 32, 24, 16) for b in (4, 8)]),
-    ("agent.ico", shield_envelope, [(16, 8), (32, 32)]),
+    ("agent.ico", shield_envelope, AGENT),
     ("maker00.ico", diamond, PAIR),
     ("maker01.ico", gear, FIVE),
     ("maker02.ico", arrow_down, PAIR),

@@ -154,11 +154,25 @@ class ShortcutLibraryResources(unittest.TestCase):
         self.assertNotIn("RT_MANIFEST", rc)
 
 
+@unittest.skipUnless("shortcutmaker" in PROGRAMS and (ROOT / "shortcutmaker").is_dir(), "shortcut maker not built")
+class MakerResources(unittest.TestCase):
+    def test_thirteen_icon_groups_from_256_pixels_down(self):
+        rc = resources("KorvexShortcutMaker.exe")
+        large = [(0, 32), (48, 32)]  # 256 pixels is 0 in a group's entry
+        five = [(32, 1), (32, 4), (32, 8), (32, 24), (32, 32), (16, 4)]  # 8-bit images packed to 4 bits
+        for group in (101, 107, 109, 111, 114, 120, 122, 131, 137, 138, 139, 141, 142):
+            with self.subTest(group=group):
+                self.assertEqual(icon_group(rc, group), large + (five if group in (107, 120, 122) else
+                                                                 [(32, 4), (16, 4)]))
+
+
 @unittest.skipUnless("agent" in PROGRAMS and (ROOT / "agent").is_dir(), "agent not built")
 class AgentResources(unittest.TestCase):
     def test_icon_and_french_version_block(self):
         rc = resources("TessaronAgent.exe")
-        self.assertEqual(sorted(icon_group(rc, 1)), [(16, 8), (32, 32)])
+        # 32 bits at the notification area's sizes from 100 to 300 %, 8 bits for 256 colours
+        self.assertEqual(sorted(icon_group(rc, 1)),
+                         sorted([(size, 32) for size in (16, 20, 24, 32, 40, 48)] + [(16, 8), (32, 8)]))
         version = rc.split("VERSIONINFO", 1)[1]
         for line in ("FILEVERSION 2, 0, 0, 10", "PRODUCTVERSION 2, 0, 0, 10", 'BLOCK "040C04B0"',
                      'VALUE "FileVersion", "2.00.0010"', 'VALUE "ProductVersion", "2.00.0010"',

@@ -280,6 +280,28 @@ class Menu(AgentTest):
         self.inst.pending = None
 
 
+class TrayIcon(AgentTest):
+    def test_icon_has_the_small_icon_size_of_each_scaling(self):
+        # Wine's notification area draws every icon at its own small-icon
+        # size (16 pixels in this 96 DPI session): the image it shows then
+        # tells the size the agent loaded.
+        self.start()
+        steps = [  # what the agent is told, the image the tray then shows
+            ([], 16),
+            ([("dpi", 192)], 32),  # moved to a monitor at 200 %
+            ([("dpi", 120)], 20),
+            ([("settings",)], 16),  # the window's own DPI again
+            ([("dpi", 144)], 24),
+            ([("forget",), ("taskbar",)], 16),  # a new notification area, at the window's DPI
+        ]
+        for commands, size in steps:
+            with self.subTest(commands=commands):
+                for command in commands:
+                    self.assertEqual(driver(*command)[0], 0, command)
+                code, text = driver("trayicon", self.inst.exe, 10000)
+                self.assertEqual((code, text.splitlines()[0]), (0, "tray 16 shows %d" % size), text)
+
+
 class Resources(unittest.TestCase):
     def test_string_table_in_both_languages(self):
         code, text = driver("strings", wine.win_path(wine.BIN / "TessaronAgent.exe"))

@@ -8,8 +8,10 @@ import wine
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 FRENCH = 1036
 GROUP_IDS = [101, 107, 109, 111, 114, 120, 122, 131, 137, 138, 139, 141, 142]
-IMAGES = {i: ([(32, 32)] * 5 + [(16, 16)] if i in (1, 5, 6) else [(32, 32), (16, 16)])
+# 256 pixels (0 in an entry) and 48, then the small images
+IMAGES = {i: [(0, 0), (48, 48)] + ([(32, 32)] * 5 + [(16, 16)] if i in (1, 5, 6) else [(32, 32), (16, 16)])
           for i in range(13)}
+PNG = b"\x89PNG\r\n\x1a\n"
 
 
 def resources(data):
@@ -62,8 +64,14 @@ class Resources(unittest.TestCase):
                     sizes.append((w, h))
                     images.append(image)
                 self.assertEqual(sizes, IMAGES[index])
-                for image in images:
+                for (w, _), image in zip(sizes, images):
                     self.assertIn(FRENCH, self.res[RT_ICON][image])
+                    data = self.res[RT_ICON][image][FRENCH]
+                    if w in (0, 48):  # PNG files, 8-bit RGBA at their full size
+                        self.assertEqual(data[:8], PNG)
+                        self.assertEqual(struct.unpack_from(">4sIIBB", data, 12), (b"IHDR", w or 256, w or 256, 8, 6))
+                    else:
+                        self.assertEqual(struct.unpack_from("<Iii", data, 0), (40, w, 2 * w))
 
     def test_version_block(self):
         self.assertEqual(list(self.res[RT_VERSION]), [1])

@@ -9,12 +9,23 @@
 //                                     keys: d down, u up, r return, e escape, w wait 1 s
 //   traydriver forget                 removes the agent's icon behind its back
 //   traydriver taskbar                tells the agent that the taskbar was rebuilt
+//   traydriver dpi N                  tells the agent that its window's DPI is now N
+//   traydriver settings               tells the agent that a system setting has changed
 //   traydriver stats                  prints the agent's working set, private bytes, handles
 //   traydriver token                  prints what the agent's token and the UAC setting say:
 //                                     "known <0|1> elevated <0|1> type <elevation type> lua <0|1>"
 //   traydriver tray                   prints how many icons the notification area shows
 //   traydriver windows                prints every top-level window with its process
 //   traydriver strings EXE            prints strings 100..112 of EXE per language, as UTF-16 hex
+//   traydriver trayicon EXE TIMEOUT_MS
+//                                     waits until the notification area shows EXE's icon 1
+//                                     as loaded at one of its image sizes: prints "tray <cx>
+//                                     shows <size>" (cx: the small-icon size the area draws
+//                                     at), then each size's "size <size> differs <pixels>"
+//   traydriver icon EXE ID SIZE DRAW FILE RRGGBB
+//                                     loads icon ID of EXE at SIZE as a program would, prints
+//                                     "loaded <width> <height>", draws it at DRAW pixels on
+//                                     the colour RRGGBB and saves that as a 32-bit BMP file
 // Exit code 0 on success, 1 when the awaited thing did not happen, 2 on bad use.
 #include <windows.h>
 
@@ -245,6 +256,188 @@ int strings(const char* exe)
     return 0;
 }
 
+// ---- the icon in the notification area ------------------------------------
+
+// A 32-bit top-down bitmap to draw into and read from.
+struct Pixels {
+    int width = 0, height = 0;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    DWORD* bits = nullptr;
+
+    Pixels(int w, int h) : width(w), height(h)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* data = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &data, nullptr, 0);
+        bits = static_cast<DWORD*>(data);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Pixels()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    void fill(COLORREF colour)
+    {
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        GdiFlush();
+    }
+};
+
+// The widths of the images of an icon group, without repeats (256 for 0).
+int groupSizes(HMODULE module, LPCSTR id, int* sizes, int room)
+{
+    HRSRC found = FindResourceA(module, id, MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const BYTE* dir = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    if (!dir)
+        return 0;
+    int count = 0;
+    int images = dir[4] | dir[5] << 8;
+    for (int i = 0; i < images; ++i) {
+        int size = dir[6 + 14 * i] ? dir[6 + 14 * i] : 256;
+        bool seen = false;
+        for (int k = 0; k < count; ++k)
+            seen = seen || sizes[k] == size;
+        if (!seen && count < room)
+            sizes[count++] = size;
+    }
+    return count;
+}
+
+HICON loadIcon(HMODULE module, LPCSTR id, int size)
+{
+    return static_cast<HICON>(LoadImageA(module, id, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+BOOL CALLBACK firstIcon(HWND w, LPARAM param)
+{
+    if (!IsWindowVisible(w))
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = w;
+    return FALSE;
+}
+
+// Wine's notification area draws each icon at its small-icon size, centred
+// in a window of its own, over its background. Which image of the agent's
+// icon it shows is told by drawing each one the same way and comparing.
+int trayIcon(const char* exe, DWORD timeoutMs)
+{
+    HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    int sizes[16];
+    int count = module ? groupSizes(module, MAKEINTRESOURCEA(1), sizes, 16) : 0;
+    HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+    HWND icon = nullptr;
+    if (tray)
+        EnumChildWindows(tray, firstIcon, reinterpret_cast<LPARAM>(&icon));
+    if (!count || !icon)
+        return 1;
+    // Raised into a corner that the watcher's message boxes never reach; its
+    // client area in the corner (no window manager draws its caption).
+    RECT place, client;
+    GetWindowRect(tray, &place);
+    GetClientRect(tray, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(tray, &origin);
+    SetWindowPos(tray, HWND_TOPMOST, GetSystemMetrics(SM_CXSCREEN) - client.right - (origin.x - place.left),
+                 GetSystemMetrics(SM_CYSCREEN) - client.bottom - (origin.y - place.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
+    int cx = GetSystemMetrics(SM_CXSMICON);
+    int differs[16];
+    int shown = 0;
+    DWORD start = GetTickCount();
+    do {
+        // The tray paints a changed icon over the old one: have it all painted afresh.
+        RedrawWindow(tray, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        Sleep(300);
+        GetWindowRect(icon, &place);
+        Pixels screen(place.right - place.left, place.bottom - place.top);
+        HDC desktop = GetDC(nullptr);
+        BitBlt(screen.dc, 0, 0, screen.width, screen.height, desktop, place.left, place.top, SRCCOPY);
+        ReleaseDC(nullptr, desktop);
+        GdiFlush();
+        int x = (screen.width - cx) / 2, y = (screen.height - cx) / 2;
+        Pixels drawn(screen.width, screen.height);
+        for (int i = 0; i < count; ++i) {
+            DWORD background = screen.bits[0];  // the border around the icon
+            drawn.fill(RGB(background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF));
+            HICON candidate = loadIcon(module, MAKEINTRESOURCEA(1), sizes[i]);
+            DrawIconEx(drawn.dc, x, y, candidate, cx, cx, 0, nullptr, DI_NORMAL);
+            DestroyIcon(candidate);
+            GdiFlush();
+            differs[i] = 0;
+            for (int p = 0; p < screen.width * screen.height; ++p)
+                differs[i] += (screen.bits[p] & 0xFFFFFF) != (drawn.bits[p] & 0xFFFFFF);
+            if (!differs[i])
+                shown = sizes[i];
+        }
+    } while (!shown && GetTickCount() - start < timeoutMs);
+    Buf line("tray ");
+    line.appendInt(cx).append(" shows ");
+    if (shown)
+        line.appendInt(shown);
+    else
+        line.append("none");
+    line.appendChar('\n');
+    for (int i = 0; i < count; ++i)
+        line.append("size ").appendInt(sizes[i]).append(" differs ").appendInt(differs[i]).appendChar('\n');
+    out(line);
+    return shown ? 0 : 1;
+}
+
+// The icon at one size drawn as a notification area would, saved as a BMP file.
+int drawIcon(const char* exe, const char* id, int size, int draw, const char* file, const char* colour)
+{
+    HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HICON icon = module ? loadIcon(module, MAKEINTRESOURCEA(atoi(id)), size) : nullptr;
+    ICONINFO info;
+    BITMAP image;
+    if (!icon || !GetIconInfo(icon, &info) || !GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask,
+                                                           sizeof image, &image))
+        return 1;
+    Buf line("loaded ");
+    line.appendInt(image.bmWidth).appendChar(' ').appendInt(info.hbmColor ? image.bmHeight : image.bmHeight / 2)
+        .appendChar('\n');
+    out(line);
+    unsigned long rgb = strtoul(colour, nullptr, 16);
+    Pixels drawn(draw, draw);
+    drawn.fill(RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+    DrawIconEx(drawn.dc, 0, 0, icon, draw, draw, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = draw;
+    header.biHeight = -draw;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    DWORD bytes = static_cast<DWORD>(draw * draw * 4);
+    BITMAPFILEHEADER head = {};
+    head.bfType = 0x4D42;  // "BM"
+    head.bfOffBits = sizeof head + sizeof header;
+    head.bfSize = head.bfOffBits + bytes;
+    HANDLE f = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written;
+    bool ok = WriteFile(f, &head, sizeof head, &written, nullptr) &&
+              WriteFile(f, &header, sizeof header, &written, nullptr) &&
+              WriteFile(f, drawn.bits, bytes, &written, nullptr);
+    CloseHandle(f);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -264,6 +457,10 @@ int main(int argc, char** argv)
     }
     if (strcmp(command, "strings") == 0)
         return argc > 2 ? strings(argv[2]) : 2;
+    if (strcmp(command, "trayicon") == 0)
+        return argc > 3 ? trayIcon(argv[2], static_cast<DWORD>(atoi(argv[3]))) : 2;
+    if (strcmp(command, "icon") == 0)
+        return argc > 7 ? drawIcon(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]), argv[6], argv[7]) : 2;
     if (strcmp(command, "gone") == 0) {
         DWORD timeout = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 10000;
         DWORD start = GetTickCount();
@@ -301,6 +498,18 @@ int main(int argc, char** argv)
         return menu(w, static_cast<DWORD>(atoi(argv[2])), argv[3]);
     if (strcmp(command, "taskbar") == 0)
         return PostMessageA(w, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;
+    if ((strcmp(command, "dpi") == 0 && argc > 2) || strcmp(command, "settings") == 0) {
+        // Sent, so that the agent has given the notification area its new
+        // icon when the call returns. The suggested window place of a real
+        // WM_DPICHANGED would be the sender's memory: a hidden window has
+        // no use for it, and none is sent.
+        WORD dpi = command[0] == 'd' ? static_cast<WORD>(atoi(argv[2])) : 0;
+        DWORD_PTR result;
+        return SendMessageTimeoutA(w, dpi ? WM_DPICHANGED : WM_SETTINGCHANGE, dpi ? MAKEWPARAM(dpi, dpi) : 0, 0,
+                                   SMTO_NORMAL, 30000, &result)
+                   ? 0
+                   : 1;
+    }
     if (strcmp(command, "forget") == 0) {
         // What a new notification area knows of the agent's icon: nothing.
         NOTIFYICONDATAA icon = {};

@@ -1,0 +1,68 @@
+"""The tray agent on a screen at 200 % (LogPixels 192). Wine reads the
+scaling when a process starts, its notification area when the session
+starts, so this runs in a Wine session and prefix of its own beside the
+tests' one: the prefix is made once, and its session restarted once after
+the scaling is set."""
+import os
+import unittest
+from pathlib import Path
+
+# Before the harness reads where its prefix is.
+os.environ["KX_WINE_DIR"] = str(Path(os.environ.get("KX_WINE_DIR") or
+                                     Path(__file__).resolve().parents[2] / "build" / "wine")) + "-192dpi"
+
+import agentlib  # noqa: E402
+import standin_server as ss  # noqa: E402
+import wine  # noqa: E402
+from agentlib import driver  # noqa: E402
+
+SCALING = r"HKCU\Control Panel\Desktop"  # its LogPixels: the DPI of every process started after
+
+
+def log_pixels():
+    """The prefix's LogPixels as its user.reg holds it (None: not set)."""
+    reg = wine.PREFIX / "user.reg"
+    text = reg.read_text(errors="replace") if reg.exists() else ""
+    head = "[Control Panel\\\\Desktop]"
+    for line in text.split(head, 1)[1].split("\n[", 1)[0].splitlines() if head in text else []:
+        if line.startswith('"LogPixels"=dword:'):
+            return int(line.split(":", 1)[1], 16)
+    return None
+
+
+class AgentAt200Percent(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        wine.start()
+        if log_pixels() != 192:
+            wine.wine_run(["reg", "add", SCALING, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"])
+            wine.start()  # the notification area starts again at 200 %
+
+    @classmethod
+    def tearDownClass(cls):
+        wine.stop()
+
+    def setUp(self):
+        self.server = ss.StandinServer()
+        self.inst = agentlib.Installation("agent-dpi")
+
+    def tearDown(self):
+        self.inst.end()
+        self.server.stop()
+
+    def test_icon_has_the_small_icon_size_of_200_percent(self):
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url)
+        steps = [  # what the agent is told, the image the tray then shows
+            ([], 32),
+            ([("dpi", 96)], 16),  # moved to a monitor at 100 %
+        ]
+        for commands, size in steps:
+            with self.subTest(commands=commands):
+                for command in commands:
+                    self.assertEqual(driver(*command)[0], 0, command)
+                code, text = driver("trayicon", self.inst.exe, 10000)
+                self.assertEqual((code, text.splitlines()[0]), (0, "tray 32 shows %d" % size), text)
+
+
+if __name__ == "__main__":
+    unittest.main()
