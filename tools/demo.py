@@ -8,7 +8,9 @@ notice from the server's poll reply through bin\\info.exe (a launcher copy)
 to the Java command line; then an update request starting bin\\vellup.exe.
 It closes the agent, removes the shortcuts and says where to look. Stand-ins
 of ours take the places of Java (javaw.exe, java.exe, which record their
-command lines) and of the server.
+command lines) and of the server. On the way it takes screenshots of the
+agent's menu (in English at 100 and 200 % scaling, in French) and draws the
+agent's icon as a notification area would at 16, 24 and 32 pixels.
 
   demo.py [--kill-server-at STEP]   (ends the server before STEP, to show a failure)
 """
@@ -29,12 +31,24 @@ os.environ["KX_WINE_DIR"] = os.environ.get("KX_DEMO_WINE_DIR", str(DEMO / "wine"
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
+import drawicons  # noqa: E402
 import wine  # noqa: E402
 from agentlib import driver  # noqa: E402
 from makerlib import read_link, read_url  # noqa: E402
 from standin_server import RUNNING, StandinServer, reply  # noqa: E402
 
 HOME = "C:\\Program Files\\Tessaron"
+# The scaling of every Wine process started after it is set: LogPixels 96 is 100 %.
+SCALING = r"HKCU\Control Panel\Desktop"
+MENU_SHOTS = [  # the agent's language, its scaling, the screenshot
+    (None, 96, "agent-menu-en.png"),
+    (None, 192, "agent-menu-en-200.png"),
+    ("fr_FR.UTF-8", 96, "agent-menu-fr.png"),
+]
+# The notification area's icon sizes at 100, 150 and 200 %, on the light and
+# the dark taskbar of Windows.
+ICON_SIZES = (16, 24, 32)
+TASKBARS = ((0xF3, 0xF3, 0xF3), (0x20, 0x20, 0x20))
 NOTICE = 'Tessaron 3.5.1 is ready: read "What\'s new" in C:\\Program Files\\Tessaron\\'
 CLOSE = "ddddddd" + "r"  # the last entry of the menu
 
@@ -113,6 +127,10 @@ class Demo:
         self.say("at %s: running, filtering active; the first info poll carries a notice, "
                  "the next one an update request" % self.server.base_url)
 
+    @staticmethod
+    def scaling(dpi):
+        wine.wine_run(["reg", "add", SCALING, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"])
+
     def start_agent(self, language=None):
         env = {"LC_ALL": language, "LANG": language} if language else None
         base = wine.env
@@ -128,21 +146,51 @@ class Demo:
     def agent_start(self):
         self.step("agent", "Start the tray agent: TessaronAgent.exe *%s" % self.server.base_url)
         self.server.clear()
+        self.scaling(96)
         self.start_agent()
         kinds = self.server.wait_requests(2, timeout=20)
         self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
         self.say("the agent asked for the status, then sent its start-up poll")
 
     def screenshots(self):
-        self.step("screenshots", "Open the agent's menu and take a screenshot of it, in English and in French")
+        self.step("screenshots", "Open the agent's menu and take a screenshot of it, in English at 100 and at "
+                  "200 % scaling and in French; draw the agent's icon as the notification area would")
         DEMO.mkdir(parents=True, exist_ok=True)
-        for language, name in ((None, "agent-menu-en.png"), ("fr_FR.UTF-8", "agent-menu-fr.png")):
-            if language:
+        now = (None, 96)
+        for language, dpi, name in MENU_SHOTS:
+            if (language, dpi) != now:
+                # A new agent process takes the language and the scaling.
                 self.close_agent(quiet=True)
+                self.scaling(dpi)
                 self.start_agent(language)
+                now = (language, dpi)
             shot = DEMO / name
             self.check(self.shoot_menu(shot), "the menu did not open for %s" % name)
-            self.say(str(shot))
+            self.say("%s (%d %%)" % (shot, dpi * 100 // 96))
+        for size in ICON_SIZES:
+            picture = DEMO / ("agent-icon-%d.png" % size)
+            self.check(self.draw_icon(size, picture), "the agent's icon could not be drawn at %d pixels" % size)
+            self.say("%s (%d pixels, on a light and a dark taskbar)" % (picture, size))
+
+    def draw_icon(self, size, picture):
+        """The agent's icon loaded and drawn at size pixels, as the notification area does, each on a
+        taskbar's colour with half the size around it, side by side, as a PNG file."""
+        exe = wine.win_path(self.bin / "TessaronAgent.exe")
+        pad, tiles = size // 2, []
+        side = size + 2 * pad
+        for colour in TASKBARS:
+            bmp = wine.WINE_DIR / ("icon-%d.bmp" % size)
+            code, text = driver("icon", exe, 1, size, size, wine.win_path(bmp), "%02X%02X%02X" % colour)
+            if code != 0 or text.split() != ["loaded", str(size), str(size)]:
+                return False
+            drawn = read_bmp(bmp)
+            tile = [colour + (255,)] * (side * side)
+            for y in range(size):
+                tile[(y + pad) * side + pad:(y + pad) * side + pad + size] = drawn[y * size:(y + 1) * size]
+            tiles.append(tile)
+        pixels = [p for y in range(side) for tile in tiles for p in tile[y * side:(y + 1) * side]]
+        picture.write_bytes(drawicons.encode_png(pixels, side * len(tiles), side))
+        return True
 
     def shoot_menu(self, shot):
         """Opens the menu, takes the screen while it is open, then closes it with Escape."""
@@ -233,9 +281,17 @@ class Demo:
         print("\nAll steps done. Where to look:")
         print("   the installation:   %s" % self.home)
         print("   Java command lines: %s and %s" % (self.bin / "javaw.rec", self.bin / "java.rec"))
-        print("   menu screenshots:   %s, %s" % (DEMO / "agent-menu-en.png", DEMO / "agent-menu-fr.png"))
+        print("   menu screenshots:   %s" % ", ".join(str(DEMO / name) for _, _, name in MENU_SHOTS))
+        print("   the agent's icon:   %s" % ", ".join(str(DEMO / ("agent-icon-%d.png" % s)) for s in ICON_SIZES))
         print("   the dist tree:      %s" % (DEMO / "dist"))
         return 0
+
+
+def read_bmp(path):
+    """The pixels of a 32-bit top-down BMP file as opaque (r, g, b, a) tuples, top row first."""
+    data = Path(path).read_bytes()
+    offset = int.from_bytes(data[10:14], "little")
+    return [(data[i + 2], data[i + 1], data[i], 255) for i in range(offset, len(data) - 3, 4)]
 
 
 def main():

@@ -3,8 +3,10 @@ and with the stand-in server ended on the way, the failed step named and a
 non-zero exit code. The demo runs in a Wine session of its own, in a prefix
 of the same kind as the tests' (32-bit or 64-bit), beside the tests' prefix."""
 import os
+import struct
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -12,6 +14,10 @@ import wine
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 PROGRAMS = ["launcher.exe", "KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL", "TessaronAgent.exe"]
+
+
+def png_width(path):
+    return struct.unpack_from(">I", path.read_bytes(), 16)[0]
 
 
 @unittest.skipUnless(all((wine.BIN / p).exists() for p in PROGRAMS), "not every program is built")
@@ -28,13 +34,17 @@ class Demo(unittest.TestCase):
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=900)
 
     def test_every_step_then_a_server_that_dies(self):
-        (self.OUT / "agent-menu-fr.png").unlink(missing_ok=True)
+        started = time.time()
         run = self.demo()
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         for n in range(1, 10):
             self.assertIn("\n%d. " % n, run.stdout)
         self.assertIn("All steps done.", run.stdout)
-        self.assertTrue((self.OUT / "agent-menu-fr.png").exists())
+        demo = self.OUT
+        for name in ("agent-menu-fr.png", "agent-menu-en-200.png", "agent-icon-16.png", "agent-icon-32.png"):
+            self.assertGreaterEqual((demo / name).stat().st_mtime, started - 1, name)
+        # At 200 % the menu is about twice as wide as at 100 %.
+        self.assertGreater(png_width(demo / "agent-menu-en-200.png"), 1.5 * png_width(demo / "agent-menu-en.png"))
 
         run = self.demo("--kill-server-at", "notice")
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
