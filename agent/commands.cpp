@@ -25,10 +25,8 @@ void RunServiceCommand(const Form1& f, const AgentPorts& ports)
         ports.startProgram(f.serviceCommand.c_str(), nullptr);
         return;
     }
-    // net's arguments: what follows net's own path, as the command line writes it, and a space.
-    WBuf net(f.netProgram.c_str());
-    QuoteProgramPath(net);
-    size_t skip = net.size() + 1;
+    // net's arguments: what follows netCommand and a space.
+    size_t skip = f.netCommand.size() + 1;
     const wchar_t* arguments = f.serviceCommand.size() > skip ? f.serviceCommand.c_str() + skip : L"";
     ports.startElevated(f.netProgram.c_str(), arguments);
 }

@@ -16,6 +16,7 @@ struct Form1 {
     WBuf binFolder;      // installDir's bin: the current folder of the three programs above
     WBuf serviceName;
     WBuf netProgram;    // the system's net command by its full path, unquoted
+    WBuf netCommand;    // netProgram as a command line writes it (quoted when it holds a space)
     WBuf startCommand;  // net's command line that starts the service
     WBuf stopCommand;
     WBuf serviceCommand;  // what mnuTrayStopStart runs now; empty until a status reply

@@ -102,10 +102,10 @@ void ReadCommandLine(Form1& f, const wchar_t* commandLine, const wchar_t* system
     if (!f.netProgram.empty() && f.netProgram.last() != L'\\')
         f.netProgram.appendChar(L'\\');
     f.netProgram.append(L"net.exe");
-    WBuf net(f.netProgram.c_str());
-    QuoteProgramPath(net);
-    f.startCommand.assign(net).append(L" start ").append(f.serviceName);
-    f.stopCommand.assign(net).append(L" stop ").append(f.serviceName);
+    f.netCommand.assign(f.netProgram.c_str());
+    QuoteProgramPath(f.netCommand);
+    f.startCommand.assign(f.netCommand).append(L" start ").append(f.serviceName);
+    f.stopCommand.assign(f.netCommand).append(L" stop ").append(f.serviceName);
 
     f.pauseUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=PASSTHRU");
     f.activateUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=ACTIVE");
