@@ -4,8 +4,9 @@
 // The Windows programs are copied into every installation, so they keep
 // clear of std::string and its exception machinery. Every append goes through
 // a check of the room left and grows when needed, so no text, however long
-// the command line, path or reply behind it, can overrun its buffer. A text
-// taken from the buffer itself may be appended or assigned.
+// the command line, path or reply behind it, can overrun its buffer; a size
+// that no memory could hold ends the process as running out of memory does.
+// A text taken from the buffer itself may be appended or assigned.
 #pragma once
 
 #include <stddef.h>
@@ -26,12 +27,12 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     C last() const { return size_ ? data_[size_ - 1] : C(); }
-    C operator[](size_t i) const { return data_[i]; }
+    C operator[](size_t i) const { return c_str()[i]; }
     bool equals(const C* s) const { return length(s) == size_ && memcmp(c_str(), s, size_ * sizeof(C)) == 0; }
     // Writable text, for changes in place that keep the length.
     C* data()
     {
-        grow(size_ + 1);
+        makeRoom(0);
         return data_;
     }
 
@@ -61,15 +62,19 @@ public:
         }
     }
     // Makes room for n more characters at once, so that later appends do not move the text.
-    void reserve(size_t n) { grow(size_ + n + 1); }
+    void reserve(size_t n) { makeRoom(n); }
 
 private:
     static constexpr C kEmpty[1] = {};
     static size_t length(const char* s) { return strlen(s); }
     static size_t length(const wchar_t* s) { return wcslen(s); }
 
+    // The most characters a block can hold whose size in bytes fits a size_t.
+    static constexpr size_t kMaxCapacity = static_cast<size_t>(-1) / sizeof(C);
+
     bool holds(const C* s) const { return data_ && s >= data_ && s < data_ + capacity_; }
-    void grow(size_t needed);
+    // Room for more characters after the text, and the terminator.
+    void makeRoom(size_t more);
 
     C* data_ = nullptr;
     size_t size_ = 0;
@@ -80,13 +85,16 @@ using Buf = BasicBuf<char>;
 using WBuf = BasicBuf<wchar_t>;
 
 template <class C>
-void BasicBuf<C>::grow(size_t needed)
+void BasicBuf<C>::makeRoom(size_t more)
 {
-    if (needed <= capacity_)
+    if (more < capacity_ - size_)  // written so that no sum can wrap around
         return;
+    if (more >= kMaxCapacity - size_)
+        abort();  // no block could hold it
+    size_t needed = size_ + more + 1;
     size_t capacity = capacity_ ? capacity_ : 64;
     while (capacity < needed)
-        capacity *= 2;
+        capacity = capacity > kMaxCapacity / 2 ? kMaxCapacity : capacity * 2;
     C* data = static_cast<C*>(realloc(data_, capacity * sizeof(C)));
     if (!data)
         abort();  // nothing sensible is left to do without memory
@@ -97,10 +105,10 @@ void BasicBuf<C>::grow(size_t needed)
 template <class C>
 BasicBuf<C>& BasicBuf<C>::append(const C* s, size_t n)
 {
-    if (size_ + n >= capacity_) {
+    if (n >= capacity_ - size_) {
         bool inside = holds(s);
         size_t offset = inside ? static_cast<size_t>(s - data_) : 0;
-        grow(size_ + n + 1);
+        makeRoom(n);
         if (inside)
             s = data_ + offset;
     }
