@@ -7,6 +7,7 @@
 #include "lines.h"
 #include "platform.h"
 #include "report.h"
+#include "separators.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ struct Scan {
     void line(const char* text);
 };
 
-bool hasSeparator(const char* s) { return strchr(s, '\\') || strchr(s, '/'); }
-
 // For the numbered keys: after the prefix comes a suffix of at least one
 // character, then '=', then the value. Null when the line has none of these.
 const char* numberedValue(const char* afterPrefix)
@@ -57,16 +56,11 @@ void Scan::handle(KeyKind kind, const char* value)
 {
     LaunchSettings& s = settings;
     switch (kind) {
-    case JAVA_COMMAND: {
-        const char* cut = value;
-        for (const char* p = value; *p; ++p)
-            if (*p == '\\' || *p == '/')
-                cut = p + 1;
-        s.javaBinDir.text.assign(value, static_cast<size_t>(cut - value));
+    case JAVA_COMMAND:
+        s.javaBinDir.text.assign(value, folderLength(value));
         s.javaBinDir.set = true;
         trace.value("javaBinDir", s.javaBinDir.text.c_str());
         break;
-    }
     case CLASS_PATH:
         join(s.classPath, ";", "", value);
         trace.value("classPath", s.classPath.text.c_str());

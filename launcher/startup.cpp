@@ -5,6 +5,7 @@
 #include "options.h"
 #include "platform.h"
 #include "report.h"
+#include "separators.h"
 
 void lowerCaseUntil(char* text, const char* stopSet)
 {
@@ -13,22 +14,15 @@ void lowerCaseUntil(char* text, const char* stopSet)
             *text = static_cast<char>(*text + 32);
 }
 
-static bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 static void setProgramDir(StartupContext& ctx, const char* argv0)
 {
-    const char* cut = nullptr;
-    for (const char* p = argv0; *p; ++p)
-        if (isSeparator(*p))
-            cut = p + 1;
-    ctx.programDir.assign(argv0, cut ? static_cast<size_t>(cut - argv0) : 0);
+    ctx.programDir.assign(argv0, folderLength(argv0));
 }
 
 static void setHome(StartupContext& ctx, const char* home)
 {
     ctx.korvexHomePath.assign(home);
-    if (ctx.korvexHomePath.last() != '\\')
-        ctx.korvexHomePath.appendChar('\\');
+    addBackslash(ctx.korvexHomePath);
     ctx.korvexBinPath.assign(ctx.korvexHomePath.c_str()).append("bin\\");
     ctx.hasHome = true;
 }
@@ -88,8 +82,7 @@ static void homeFromBinDir(StartupContext& ctx, const char* currentDir)
             return;
         bin.assign(currentDir);
     }
-    if (bin.last() != '\\')
-        bin.appendChar('\\');
+    addBackslash(bin);
 
     const char* s = bin.c_str();
     size_t end = bin.size();

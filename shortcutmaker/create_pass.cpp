@@ -5,6 +5,7 @@
 #include "list_checks.h"
 #include "paths.h"
 #include "platform.h"
+#include "separators.h"
 #include "services.h"
 #include "shortcut_list.h"
 

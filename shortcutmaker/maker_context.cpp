@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "platform.h"
 #include "remove_pass.h"
+#include "separators.h"
 #include "services.h"
 #include "shortcut_list.h"
 

@@ -2,11 +2,7 @@
 
 #include <string.h>
 
-void addBackslash(Buf& path)
-{
-    if (path.last() != '\\')
-        path.appendChar('\\');
-}
+#include "separators.h"
 
 bool isTessaron(const char* product) { return strcmp(product, "tessaron") == 0; }
 
@@ -44,11 +40,11 @@ bool isSafeLinkName(const char* linkName) { return isPart(linkName, strlen(linkN
 
 bool isSafeSubfolder(const char* subfolder)
 {
-    if (subfolder[0] == '\\' || subfolder[0] == '/')
+    if (isSeparator(subfolder[0]))
         return false;  // rooted, or a \\server share
     const char* part = subfolder;
     for (;;) {
-        size_t n = strcspn(part, "\\/");
+        size_t n = strcspn(part, kSeparators);
         // Empty parts (a doubled or trailing separator) name no folder and
         // are harmless; any other part must be a plain name.
         if (n > 0 && !isPart(part, n))

@@ -11,9 +11,6 @@ enum {
     MAX_PATH_CHARS = 259    // one composed path (MAX_PATH with its terminator)
 };
 
-// Appends '\' unless path already ends in one.
-void addBackslash(Buf& path);
-
 // Whether the exact, case-sensitive product word selects the tessaron layout.
 bool isTessaron(const char* product);
 

@@ -23,9 +23,9 @@ struct OwnCase {
     std::string want;
 };
 
-class OwnText : public ::testing::TestWithParam<OwnCase> {};
+class BufOwnText : public ::testing::TestWithParam<OwnCase> {};
 
-TEST_P(OwnText, IsReadBeforeItIsOverwrittenOrMoved)
+TEST_P(BufOwnText, IsReadBeforeItIsOverwrittenOrMoved)
 {
     const OwnCase& c = GetParam();
     Buf b(c.start);
@@ -37,7 +37,7 @@ TEST_P(OwnText, IsReadBeforeItIsOverwrittenOrMoved)
 const std::string kLongText = kLong;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OwnText,
+    Table, BufOwnText,
     ::testing::Values(
         OwnCase{"AppendItself", "abc", [](Buf& b) { b.append(b); }, "abcabc"},
         OwnCase{"AppendItselfGrowing", kLong, [](Buf& b) { b.append(b); }, kLongText + kLongText},
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnCase{"AppendNull", "abc", [](Buf& b) { b.append(static_cast<const char*>(nullptr)); }, "abc"}),
     [](const ::testing::TestParamInfo<OwnCase>& info) { return std::string(info.param.name); });
 
-TEST(WBufOwnText, AppendsItselfGrowing)
+TEST(WBuf, AppendsItselfGrowing)
 {
     WBuf b(L"0123456789012345678901234567890123456789");
     b.append(b).append(b.c_str() + 75);
@@ -68,7 +68,7 @@ TEST(WBufOwnText, AppendsItselfGrowing)
                             L"56789");
 }
 
-TEST(Truncate, CutsAndKeepsLongerLengthsAsTheyAre)
+TEST(Buf, TruncateCutsAndKeepsLongerLengthsAsTheyAre)
 {
     struct {
         const char* start;
@@ -88,7 +88,7 @@ TEST(Truncate, CutsAndKeepsLongerLengthsAsTheyAre)
     }
 }
 
-TEST(EmptyBuf, IsAnEmptyTextBeforeItHoldsAny)
+TEST(Buf, EmptyIsAnEmptyTextBeforeItHoldsAny)
 {
     Buf b;
     EXPECT_STREQ(b.c_str(), "");
@@ -102,7 +102,7 @@ TEST(EmptyBuf, IsAnEmptyTextBeforeItHoldsAny)
     EXPECT_EQ(w[0], L'\0');
 }
 
-TEST(AppendInt, WritesTheLimitsOfLong)
+TEST(Buf, AppendIntWritesTheLimitsOfLong)
 {
     struct {
         long value;
