@@ -8,16 +8,13 @@
 
 #include "command.h"
 #include "platform.h"
+#include "winload.h"
 
 void showFailureBox(const char* text)
 {
-    typedef int(WINAPI * MessageBoxFn)(HWND, LPCSTR, LPCSTR, UINT);
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    MessageBoxFn box = user32 ? reinterpret_cast<MessageBoxFn>(
-                                    reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")))
-                              : nullptr;
-    if (box)
-        box(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
+    DECLARE_WINDOWS_FUNCTION(, MessageBoxA);
+    if (GET_WINDOWS_FUNCTION(LoadLibraryA("user32.dll"), MessageBoxA))
+        p_MessageBoxA(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
 }
 
 bool lastErrorIsFileNotFound() { return GetLastError() == ERROR_FILE_NOT_FOUND; }

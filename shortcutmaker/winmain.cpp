@@ -11,6 +11,7 @@
 // executable's code, stays out.
 #include <windows.h>
 
+#include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,20 +19,9 @@
 
 #include "maker_context.h"
 #include "platform.h"
+#include "winload.h"
 
 namespace {
-
-FARPROC procOf(const char* library, const char* name)
-{
-    HMODULE module = LoadLibraryA(library);
-    return module ? GetProcAddress(module, name) : nullptr;
-}
-
-template <class Fn>
-Fn as(FARPROC proc)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
-}
 
 int lastError()
 {
@@ -39,13 +29,12 @@ int lastError()
     return code ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
 }
 
-typedef int(WINAPI* CreateShortcutFn)(const char*, const char*, const char*, const char*, int, int,
-                                      const char*, const char*, const char*);
-typedef int(WINAPI* CreateUrlShortcutFn)(const char*, const char*, int, const char*);
-
+// CREATESHORTCUT.DLL's two functions.
 HMODULE shortcutLibrary;
-CreateShortcutFn createShortcutFn;
-CreateUrlShortcutFn createUrlShortcutFn;
+DECLARE_WINDOWS_FUNCTION_AS(, int, CreateShortcut,
+                            (const char*, const char*, const char*, const char*, int, int,
+                             const char*, const char*, const char*));
+DECLARE_WINDOWS_FUNCTION_AS(, int, CreateUrlShortcut, (const char*, const char*, int, const char*));
 
 void fillEntry(const WIN32_FIND_DATAA& data, FoundEntry& entry)
 {
@@ -62,9 +51,9 @@ void writeError(const char* text) { fputs(text, stderr); }
 
 void showErrorBox(const char* text)
 {
-    typedef int(WINAPI * MessageBoxFn)(HWND, LPCSTR, LPCSTR, UINT);
-    if (auto box = as<MessageBoxFn>(procOf("user32.dll", "MessageBoxA")))
-        box(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
+    DECLARE_WINDOWS_FUNCTION(, MessageBoxA);
+    if (GET_WINDOWS_FUNCTION(LoadLibraryA("user32.dll"), MessageBoxA))
+        p_MessageBoxA(nullptr, text, " Erreur ", MB_OK | MB_ICONERROR);
 }
 
 bool currentDirectory(Buf& out)
@@ -81,10 +70,10 @@ bool changeDirectory(const char* path) { return SetCurrentDirectoryA(path) != 0;
 
 bool specialFolder(int folder, Buf& out)
 {
-    typedef BOOL(WINAPI * FolderPathFn)(HWND, LPSTR, int, BOOL);
-    static FolderPathFn folderPath = as<FolderPathFn>(procOf("shell32.dll", "SHGetSpecialFolderPathA"));
+    DECLARE_WINDOWS_FUNCTION(static, SHGetSpecialFolderPathA);
+    static bool found = GET_WINDOWS_FUNCTION(LoadLibraryA("shell32.dll"), SHGetSpecialFolderPathA);
     char path[MAX_PATH];
-    if (!folderPath || !folderPath(nullptr, path, folder, FALSE))
+    if (!found || !p_SHGetSpecialFolderPathA(nullptr, path, folder, FALSE))
         return false;
     out.assign(path);
     return true;
@@ -131,12 +120,9 @@ bool loadShortcutLibrary()
 
 bool findShortcutFunction(const char* name)
 {
-    FARPROC proc = GetProcAddress(shortcutLibrary, name);
     if (strcmp(name, "CreateShortcut") == 0)
-        createShortcutFn = as<CreateShortcutFn>(proc);
-    else
-        createUrlShortcutFn = as<CreateUrlShortcutFn>(proc);
-    return proc != nullptr;
+        return GET_WINDOWS_FUNCTION(shortcutLibrary, CreateShortcut);
+    return GET_WINDOWS_FUNCTION(shortcutLibrary, CreateUrlShortcut);
 }
 
 void releaseShortcutLibrary() { FreeLibrary(shortcutLibrary); }
@@ -145,13 +131,13 @@ void createShortcut(const char* target, const char* arguments, const char* descr
                     const char* iconFile, int iconIndex, int showCommand, const char* workingDir,
                     const char* reserved, const char* linkPath)
 {
-    createShortcutFn(target, arguments, description, iconFile, iconIndex, showCommand, workingDir,
+    p_CreateShortcut(target, arguments, description, iconFile, iconIndex, showCommand, workingDir,
                      reserved, linkPath);
 }
 
 void createUrlShortcut(const char* url, const char* iconFile, int iconIndex, const char* linkPath)
 {
-    createUrlShortcutFn(url, iconFile, iconIndex, linkPath);
+    p_CreateUrlShortcut(url, iconFile, iconIndex, linkPath);
 }
 
 bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
