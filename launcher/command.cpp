@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "exitcodes.h"
 #include "platform.h"
 #include "report.h"
 
@@ -30,7 +31,7 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSetti
         reportFailure("\tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n",
                       ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
         trace.close();
-        return 3;
+        return LAUNCH_NO_MAIN_CLASS;
     }
     if (in.cmdLine && *in.cmdLine)
         joinTail(s.arguments, in.cmdLine);
@@ -91,7 +92,7 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSetti
 }
 
 // Windows could not start cmd: the cause names it and gives the system's
-// own text for the error, without its line end. Returns the exit code 4.
+// own text for the error, without its line end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
                         const Buf& cmd, unsigned long error)
 {
@@ -104,7 +105,7 @@ static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceL
     Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
     cause.append(cmd).append("\n\t").append(reason).appendChar('\n');
     reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-    return 4;
+    return LAUNCH_JAVA_NOT_STARTED;
 }
 
 int runLauncher(const LaunchInput& in)

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "exitcodes.h"
 #include "lines.h"
 #include "platform.h"
 #include "report.h"
@@ -198,12 +199,14 @@ int readConfig(const LaunchInput& in, const StartupContext& ctx, LaunchSettings&
 {
     struct stat status;
     if (stat(ctx.configPath.c_str(), &status) != 0)
-        return fileFailure(in, ctx, trace, "stat", lastErrorIsFileNotFound(), 1);
+        return fileFailure(in, ctx, trace, "stat", lastErrorIsFileNotFound(),
+                           LAUNCH_CONFIG_UNEXAMINED);
     trace.number("configFileSize", static_cast<long>(status.st_size));
 
     FILE* file = fopen(ctx.configPath.c_str(), "r");  // shares read and write access
     if (!file)
-        return fileFailure(in, ctx, trace, "fopen", lastErrorIsFileNotFound(), 2);
+        return fileFailure(in, ctx, trace, "fopen", lastErrorIsFileNotFound(),
+                           LAUNCH_CONFIG_LOCKED);
     scanConfig(file, ctx, settings, trace);
     fclose(file);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "exitcodes.h"
 #include "options.h"
 #include "platform.h"
 #include "report.h"
@@ -155,7 +156,7 @@ int runStartup(const LaunchInput& in, StartupContext& ctx, TraceLog& trace)
 
     if (ctx.optionError || !ctx.hasHome) {
         usageReport(in, ctx, trace);
-        return ctx.optionError ? 1 : 2;
+        return ctx.optionError ? LAUNCH_USAGE : LAUNCH_NO_HOME;
     }
 
     ctx.configPath.assign(ctx.korvexHomePath.c_str()).append("repository\\conf\\wrapper.conf");

@@ -30,6 +30,6 @@ struct LaunchInput {
 // the first character that stands in stopSet.
 void lowerCaseUntil(char* text, const char* stopSet);
 
-// Runs start-up. Returns 0 when configPath is known, else the exit code after
-// the usage report has been shown.
+// Runs start-up. Returns 0 when configPath is known, else the exit code
+// (LAUNCH_USAGE, LAUNCH_NO_HOME) after the usage report has been shown.
 int runStartup(const LaunchInput& in, StartupContext& ctx, TraceLog& trace);

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "exitcodes.h"
 #include "list_checks.h"
 #include "paths.h"
 #include "platform.h"
@@ -130,13 +131,13 @@ int createShortcuts(const MakerContext& ctx)
         Buf text("Nom de serveur invalide : <");
         text.append(ctx.serverName).append(">\n");
         reportError(text.c_str());
-        return 1;
+        return MAKER_BAD_SERVER_NAME;
     }
 
     Creation c{ctx, Buf(), Buf()};
     Buf programs;
     if (!folderOf(FOLDER_PROGRAMS, programs))
-        return 1;
+        return MAKER_NO_FOLDER;
     menuBase(programs.c_str(), ctx.product.c_str(), c.menuFolder);
     if (int code = makeDirectory(c.menuFolder.c_str()))
         return code;
@@ -146,7 +147,7 @@ int createShortcuts(const MakerContext& ctx)
             return code;
     }
     if (!folderOf(FOLDER_DESKTOP, c.desktopFolder))
-        return 1;
+        return MAKER_NO_FOLDER;
 
     Buf text;
     int code;
@@ -156,7 +157,7 @@ int createShortcuts(const MakerContext& ctx)
         return code;
     }
     if (!loadLibrary())
-        return 1;
+        return MAKER_NO_LIBRARY;
 
     ListReader list(file);
     Section section;
@@ -182,5 +183,5 @@ int createShortcuts(const MakerContext& ctx)
     }
     fclose(file);
     releaseShortcutLibrary();
-    return 0;
+    return MAKER_DONE;
 }

@@ -4,5 +4,7 @@
 
 #include "maker_context.h"
 
-// Returns the exit code: 0 when the whole list was worked through.
+// Returns the exit code (exitcodes.h): MAKER_DONE when the whole list was
+// worked through, else the failure's, or the system's error code for a
+// folder that could not be created.
 int createShortcuts(const MakerContext& ctx);

@@ -1,5 +1,6 @@
 #include "list_checks.h"
 
+#include "exitcodes.h"
 #include "paths.h"
 #include "platform.h"
 
@@ -9,13 +10,13 @@ FILE* openList(const char* listFile, Buf& text, int* code)
     const char* step = "stat";
     FILE* file = nullptr;
     if (!examineFile(listFile, &error)) {
-        *code = 1;
+        *code = MAKER_LIST_UNEXAMINED;
     } else {
         file = openTextFile(listFile, &error);
         if (file)
             return file;
         step = "fopen";
-        *code = 2;
+        *code = MAKER_LIST_LOCKED;
     }
     text.assign("Impossible de charger le fichier ").append(listFile).append(" (").append(step)
         .append(")\n");

@@ -10,7 +10,8 @@
 // Examines and opens listFile. On failure fills text with
 // "Impossible de charger le fichier <listFile> (stat|fopen)\n", plus
 // "Le fichier <listFile> n'existe pas\n" when it does not exist, writes each
-// line to standard error, and sets *code to 1 (stat) or 2 (fopen).
+// line to standard error, and sets *code to MAKER_LIST_UNEXAMINED (stat) or
+// MAKER_LIST_LOCKED (fopen).
 FILE* openList(const char* listFile, Buf& text, int* code);
 
 // The fields a pass reads of an entry: all eight of a program entry, fields

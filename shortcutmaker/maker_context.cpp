@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "create_pass.h"
+#include "exitcodes.h"
 #include "options.h"
 #include "paths.h"
 #include "platform.h"
@@ -96,20 +97,20 @@ int startMaker(int argc, char* const* argv, MakerContext& ctx)
         deriveDirectories(ctx);
     if (ctx.optionError || !ctx.hasHome) {
         printUsage(argc > 0 && argv[0] ? argv[0] : "");
-        return ctx.optionError ? 1 : 2;
+        return ctx.optionError ? MAKER_USAGE : MAKER_NO_HOME;
     }
     if (!ctx.hasServerName)
         lookUpServerName(ctx);
     if (ctx.product.empty())
         ctx.product.assign("korvex");
-    return -1;
+    return MAKER_CARRY_ON;
 }
 
 int runMaker(int argc, char* const* argv)
 {
     MakerContext ctx;
     int code = startMaker(argc, argv, ctx);
-    if (code >= 0)
+    if (code != MAKER_CARRY_ON)
         return code;
     if (ctx.removeMode)
         return removeShortcuts(ctx);

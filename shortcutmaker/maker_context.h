@@ -27,8 +27,11 @@ void deriveDirectories(MakerContext& ctx);
 // repository\conf\wrapper.conf; silent when the file or the key is missing.
 void lookUpServerName(MakerContext& ctx);
 
-// Start-up up to the dispatch. Returns -1 when a pass is to run, else the
-// exit code after the usage text (1 option error, 2 no home).
+// What startMaker returns when a pass is to run; every exit code is 0 or above.
+enum { MAKER_CARRY_ON = -1 };
+
+// Start-up up to the dispatch. Returns MAKER_CARRY_ON when a pass is to run,
+// else the exit code after the usage text (MAKER_USAGE, MAKER_NO_HOME).
 int startMaker(int argc, char* const* argv, MakerContext& ctx);
 
 // The whole program: start-up, then the creation or the removal pass.

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "exitcodes.h"
 #include "list_checks.h"
 #include "paths.h"
 #include "platform.h"
@@ -29,7 +30,7 @@ int removeTree(const char* path)
         } while (findNext(search, entry));
         findClose(search);
     }
-    return removeDirectory(path) ? 0 : 1;
+    return removeDirectory(path) ? MAKER_DONE : MAKER_NOT_REMOVED;
 }
 
 static void removeDesktopCopies(FILE* file, const Buf& desktop)
@@ -56,18 +57,18 @@ int removeShortcuts(const MakerContext& ctx)
     const char* name = ctx.serverName.c_str();
     if (!ctx.hasServerName || !*name) {
         writeError("Aucun nom de serveur : aucun dossier \xe0 supprimer\n");
-        return 1;
+        return MAKER_NO_SERVER_NAME;
     }
     if (!isFolderName(name)) {
         Buf text("Nom de serveur invalide : <");
         text.append(name).append(">, rien n'est supprim\xe9\n");
         writeError(text.c_str());
-        return 1;
+        return MAKER_BAD_SERVER_NAME;
     }
     Buf desktop, programs, folder;
     if (!specialFolder(FOLDER_DESKTOP, desktop) || !specialFolder(FOLDER_PROGRAMS, programs)) {
         writeError("Impossible de trouver les dossiers du Bureau et des Programmes\n");
-        return 1;
+        return MAKER_NO_FOLDER;
     }
     addBackslash(desktop);
     menuBase(programs.c_str(), ctx.product.c_str(), folder);
@@ -79,5 +80,5 @@ int removeShortcuts(const MakerContext& ctx)
         removeDesktopCopies(file, desktop);
         fclose(file);
     }
-    return fitsPath(folder) ? removeTree(folder.c_str()) : 1;
+    return fitsPath(folder) ? removeTree(folder.c_str()) : MAKER_NOT_REMOVED;
 }

@@ -4,10 +4,11 @@
 
 #include "maker_context.h"
 
-// Returns the exit code: 0 when the menu folder is gone, else 1.
+// Returns the exit code: MAKER_DONE when the menu folder is gone, else the
+// failure's (exitcodes.h).
 int removeShortcuts(const MakerContext& ctx);
 
-// Deletes the directory path (no trailing '\') depth first. 0 when the
-// directory itself was removed, else 1. A junction or symbolic link inside
+// Deletes the directory path (no trailing '\') depth first. MAKER_DONE when
+// the directory itself was removed, else MAKER_NOT_REMOVED. A junction or symbolic link inside
 // is removed as a link, never walked into.
 int removeTree(const char* path);

@@ -8,7 +8,7 @@ namespace {
 struct Case {
     const char* name;
     std::vector<std::string> words;
-    int code;                    // -1: a pass is to run
+    int code;                    // MAKER_CARRY_ON: a pass is to run
     const char* home = nullptr;  // homeDir and binDir
     const char* bin = nullptr;
     const char* server = nullptr;  // "<absent>" when neither -n nor wrapper.conf gives one
@@ -50,38 +50,39 @@ TEST_P(Startup, ReadsOptionsAndDirectories)
 const char* const K = "C:\\Korvex\\";
 const char* const KB = "C:\\Korvex\\bin\\";
 const char* const M = "m.exe";
+const int RUN = MAKER_CARRY_ON;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Startup,
     ::testing::Values(
-        Case{"NoArguments", {M}, -1, K, KB, "SRV", "shortcut.conf", "korvex", false},
-        Case{"HomeWord", {M, "-h", "D:\\K"}, -1, "D:\\K\\", "D:\\K\\bin\\", "<absent>",
+        Case{"NoArguments", {M}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", false},
+        Case{"HomeWord", {M, "-h", "D:\\K"}, RUN, "D:\\K\\", "D:\\K\\bin\\", "<absent>",
              "shortcut.conf", "korvex", false},
-        Case{"HomeWithBackslash", {M, "-h", "D:\\K\\"}, -1, "D:\\K\\", "D:\\K\\bin\\", "<absent>",
+        Case{"HomeWithBackslash", {M, "-h", "D:\\K\\"}, RUN, "D:\\K\\", "D:\\K\\bin\\", "<absent>",
              "shortcut.conf", "korvex", false},
-        Case{"HomeAttached", {M, "-hC:\\Korvex"}, -1, K, KB, "SRV", "shortcut.conf", "korvex",
+        Case{"HomeAttached", {M, "-hC:\\Korvex"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex",
              false},
         Case{"HomeLast", {M, "-h"}, 1},
         Case{"HomeBeforeOption", {M, "-h", "-d"}, 1},
         Case{"NameLast", {M, "-n"}, 1},
         Case{"ProductLast", {M, "-p"}, 1},
         Case{"ColonOption", {M, "-:"}, 1},
-        Case{"NameSkipsWrapperConf", {M, "-n", "X"}, -1, K, KB, "X", "shortcut.conf", "korvex",
+        Case{"NameSkipsWrapperConf", {M, "-n", "X"}, RUN, K, KB, "X", "shortcut.conf", "korvex",
              false},
-        Case{"ListLastIgnored", {M, "-c"}, -1, K, KB, "SRV", "shortcut.conf", "korvex", false},
-        Case{"ListBeforeOptionIgnored", {M, "-c", "-d"}, -1, K, KB, "SRV", "shortcut.conf",
+        Case{"ListLastIgnored", {M, "-c"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", false},
+        Case{"ListBeforeOptionIgnored", {M, "-c", "-d"}, RUN, K, KB, "SRV", "shortcut.conf",
              "korvex", true},
-        Case{"ListGiven", {M, "/c", "..\\my.conf"}, -1, K, KB, "SRV", "..\\my.conf", "korvex",
+        Case{"ListGiven", {M, "/c", "..\\my.conf"}, RUN, K, KB, "SRV", "..\\my.conf", "korvex",
              false},
-        Case{"UnknownOptionEndsReading", {M, "-x", "-d"}, -1, K, KB, "SRV", "shortcut.conf",
+        Case{"UnknownOptionEndsReading", {M, "-x", "-d"}, RUN, K, KB, "SRV", "shortcut.conf",
              "korvex", false},
-        Case{"PlainWordEndsReading", {M, "foo", "-d"}, -1, K, KB, "SRV", "shortcut.conf", "korvex",
+        Case{"PlainWordEndsReading", {M, "foo", "-d"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex",
              false},
-        Case{"SlashD", {M, "/d"}, -1, K, KB, "SRV", "shortcut.conf", "korvex", true},
-        Case{"DxIgnoresX", {M, "-dx"}, -1, K, KB, "SRV", "shortcut.conf", "korvex", true},
-        Case{"CapitalTessaronKept", {M, "-p", "Tessaron"}, -1, K, KB, "SRV", "shortcut.conf",
+        Case{"SlashD", {M, "/d"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", true},
+        Case{"DxIgnoresX", {M, "-dx"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", true},
+        Case{"CapitalTessaronKept", {M, "-p", "Tessaron"}, RUN, K, KB, "SRV", "shortcut.conf",
              "Tessaron", false},
-        Case{"RepeatedOptionReplaces", {M, "-n", "A", "-nB", "-p", "x", "-ptessaron"}, -1, K, KB,
+        Case{"RepeatedOptionReplaces", {M, "-n", "A", "-nB", "-p", "x", "-ptessaron"}, RUN, K, KB,
              "B", "shortcut.conf", "tessaron", false},
         Case{"OptionErrorAfterRemoval", {M, "-d", "-p"}, 1}),
     ByName());
@@ -106,7 +107,7 @@ TEST_P(Directories, ComeFromTheCurrentDirectoryAndItsParent)
     Words w{"m.exe"};
     MakerContext ctx;
     EXPECT_EQ(startMaker(w.argc(), w.argv.data(), ctx), c.code);
-    if (c.code < 0) {
+    if (c.code == MAKER_CARRY_ON) {
         EXPECT_STREQ(ctx.homeDir.c_str(), c.home);
         EXPECT_STREQ(ctx.binDir.c_str(), c.bin);
     } else {
@@ -117,8 +118,8 @@ TEST_P(Directories, ComeFromTheCurrentDirectoryAndItsParent)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Directories,
-    ::testing::Values(DirCase{"Nested", "C:\\a\\b\\bin", false, -1, "C:\\a\\b\\", "C:\\a\\b\\bin\\"},
-                      DirCase{"DriveRoot", "C:\\", false, -1, "C:\\", "C:\\"},
+    ::testing::Values(DirCase{"Nested", "C:\\a\\b\\bin", false, RUN, "C:\\a\\b\\", "C:\\a\\b\\bin\\"},
+                      DirCase{"DriveRoot", "C:\\", false, RUN, "C:\\", "C:\\"},
                       DirCase{"Unreadable", "", false, 2},
                       DirCase{"ParentFails", "C:\\a\\bin", true, 2}),
     ByName());
