@@ -13,48 +13,76 @@ static bool needsQuotes(const Buf& command)
     return strchr(command.c_str(), ' ') && !strchr(command.c_str(), '"');
 }
 
-static void joinTail(Setting& arguments, const char* tail)
-{
-    if (arguments.set)
-        arguments.text.appendChar(' ');
-    arguments.text.append(tail);
-    arguments.set = true;
-}
+// A value that goes into the command as one, made of a setting and a text
+// that may follow it, with a space between them when both are there: the
+// Java properties and the program's own, the arguments and the command-line
+// tail. The settings themselves stay as they are.
+struct Joined {
+    const Setting& first;
+    const char* second;  // null when there is none
 
-static size_t lengthIfSet(const Setting& s, size_t extra) { return s.set ? s.text.size() + extra : 0; }
+    bool set() const { return first.set || second; }
+    bool both() const { return first.set && second; }
+    size_t size() const { return first.text.size() + (both() ? 1 : 0) + (second ? strlen(second) : 0); }
+    void appendTo(Buf& cmd) const
+    {
+        cmd.append(first.text);
+        if (both())
+            cmd.appendChar(' ');
+        cmd.append(second);
+    }
+};
 
-int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSettings& s,
+// The option words that stand before their values.
+static const char kMaxMemory[] = " -Xmx";
+static const char kInitMemory[] = " -Xms";
+static const char kMegabytes[] = "M";
+static const char kClassPath[] = " -classpath ";
+static const char kSplashScreen[] = " -splash:";
+
+int composeCommand(const LaunchInput& in, const StartupContext& ctx, const LaunchSettings& s,
                    TraceLog& trace, Buf& cmd)
 {
-    s.javaBinDir.set = true;  // an unset directory is the empty one
     if (!s.mainClass.set) {
         reportFailure("\tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n",
                       ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
         trace.close();
         return LAUNCH_NO_MAIN_CLASS;
     }
-    if (in.cmdLine && *in.cmdLine)
-        joinTail(s.arguments, in.cmdLine);
+    Joined javaProps{s.javaProps, s.javaArgs.set ? s.javaArgs.text.c_str() : nullptr};
+    Joined arguments{s.arguments, in.cmdLine && *in.cmdLine ? in.cmdLine : nullptr};
 
+    // An unset directory is the empty one: a bare java from the path.
     Buf javaCommand(s.javaBinDir.text.c_str());
     javaCommand.append(s.useConsole || ctx.forceConsole ? "java" : "javaw");
     bool quoted = needsQuotes(javaCommand);
 
-    if (s.javaArgs.set) {
-        if (s.javaProps.set)
-            s.javaProps.text.appendChar(' ');
-        s.javaProps.text.append(s.javaArgs.text);
-        s.javaProps.set = true;
-    }
-
     Buf launcherProps("-Dkorvex.launcher.launcher=\"");
     launcherProps.append(in.argv[0]).append("\" -Dkorvex.launcher.program=\"").append(ctx.program).appendChar('"');
 
-    size_t len = javaCommand.size() + (quoted ? 2 : 0) + s.mainClass.text.size() +
-                 s.launcherClass.size() + 5 + lengthIfSet(s.classPath, 12) +
-                 lengthIfSet(s.javaProps, 1) + lengthIfSet(s.maxMem, 6) + lengthIfSet(s.initMem, 6) +
-                 lengthIfSet(s.splashScreen, 9) + lengthIfSet(s.arguments, 2) +
-                 launcherProps.size() + 1;
+    // len, the room cmd is given, counts the pieces in the order they go in
+    // below: each piece's own length, its option word or the space before it,
+    // and the terminator. Two counts stay as the trace has always shown them:
+    // the class path's quotes count with or without a class path, and
+    // arguments count one byte to spare.
+    const size_t space = 1, quotes = 2, terminator = 1, argumentsSpare = 1;
+    size_t len = javaCommand.size() + (quoted ? quotes : 0);
+    if (s.maxMem.set)
+        len += strlen(kMaxMemory) + s.maxMem.text.size() + strlen(kMegabytes);
+    if (s.initMem.set)
+        len += strlen(kInitMemory) + s.initMem.text.size() + strlen(kMegabytes);
+    if (javaProps.set())
+        len += space + javaProps.size();
+    len += space + launcherProps.size();
+    if (s.classPath.set)
+        len += strlen(kClassPath) + s.classPath.text.size();
+    len += quotes;
+    if (s.splashScreen.set)
+        len += strlen(kSplashScreen) + s.splashScreen.text.size();
+    len += space + s.launcherClass.size() + space + s.mainClass.text.size();
+    if (arguments.set())
+        len += space + arguments.size() + argumentsSpare;
+    len += terminator;
     trace.number("len", static_cast<long>(len));
     cmd.clear();
     cmd.reserve(len);
@@ -66,27 +94,31 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, LaunchSetti
     trace.value("cmd", cmd.c_str());
 
     if (s.maxMem.set)
-        cmd.append(" -Xmx").append(s.maxMem.text).appendChar('M');
+        cmd.append(kMaxMemory).append(s.maxMem.text).append(kMegabytes);
     trace.value("cmd", cmd.c_str());
 
     if (s.initMem.set)
-        cmd.append(" -Xms").append(s.initMem.text).appendChar('M');
+        cmd.append(kInitMemory).append(s.initMem.text).append(kMegabytes);
     trace.value("cmd", cmd.c_str());
 
-    if (s.javaProps.set)
-        cmd.appendChar(' ').append(s.javaProps.text);
+    if (javaProps.set()) {
+        cmd.appendChar(' ');
+        javaProps.appendTo(cmd);
+    }
     cmd.appendChar(' ').append(launcherProps);
     trace.value("cmd", cmd.c_str());
 
     if (s.classPath.set)
-        cmd.append(" -classpath \"").append(s.classPath.text).appendChar('"');
+        cmd.append(kClassPath).appendChar('"').append(s.classPath.text).appendChar('"');
     if (s.splashScreen.set)
-        cmd.append(" -splash:").append(s.splashScreen.text);
+        cmd.append(kSplashScreen).append(s.splashScreen.text);
     trace.value("cmd", cmd.c_str());
 
     cmd.appendChar(' ').append(s.launcherClass).appendChar(' ').append(s.mainClass.text);
-    if (s.arguments.set)
-        cmd.appendChar(' ').append(s.arguments.text);
+    if (arguments.set()) {
+        cmd.appendChar(' ');
+        arguments.appendTo(cmd);
+    }
     trace.value("cmd", cmd.c_str());
     return 0;
 }

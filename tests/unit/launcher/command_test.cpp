@@ -144,6 +144,31 @@ TEST(Compose, MissingMainClassReportsAndStartsNothing)
     EXPECT_EQ(c.trace.find("len:"), std::string::npos);
 }
 
+TEST(Compose, LeavesTheSettingsAsTheyWere)
+{
+    fakes::reset();
+    Words words({"C:\\Korvex\\bin\\tessaron.exe"});
+    StartupContext ctx;
+    ctx.program.assign("tessaron");
+    LaunchSettings settings;
+    TraceLog log;
+    std::string conf = "wrapper.java.additional.1=-Da=1\nkorvex.tessaron.java.1=b=2\n"
+                       "korvex.tessaron.argument.1=-gui\nkorvex.tessaron.mainclass=M\n";
+    FILE* file = fmemopen(&conf[0], conf.size(), "r");
+    scanConfig(file, ctx, settings, log);
+    fclose(file);
+    Buf first, second;
+    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, first), 0);
+    EXPECT_STREQ(settings.javaProps.text.c_str(), "-Da=1");
+    EXPECT_STREQ(settings.arguments.text.c_str(), "-gui");
+    EXPECT_FALSE(settings.javaBinDir.set);
+    // A second command from the same settings takes nothing twice.
+    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, second), 0);
+    EXPECT_STREQ(second.c_str(), first.c_str());
+    EXPECT_NE(std::string(first.c_str()).find("javaw -Da=1 -Db=2 -Dkorvex"), std::string::npos);
+    EXPECT_NE(std::string(first.c_str()).find("  M -gui x y"), std::string::npos);
+}
+
 TEST(Compose, LongClassPathReachesTheCommandWhole)
 {
     std::string conf;
