@@ -101,19 +101,37 @@ int urlEntry(const Creation& c, const ShortcutEntry& e)
     return 0;
 }
 
-bool loadLibrary()
+// What the pass holds open while it works through the list, given back on
+// every way out of it: the list file, then the shortcut library.
+struct Held {
+    FILE* list = nullptr;
+    bool library = false;
+
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held()
+    {
+        if (list)
+            fclose(list);
+        if (library)
+            releaseShortcutLibrary();
+    }
+};
+
+bool loadLibrary(Held& held)
 {
     if (!loadShortcutLibrary()) {
         reportError("Impossible de charger la DLL\n");
         return false;
     }
+    held.library = true;
     static const char* const names[] = {"CreateShortcut", "CreateUrlShortcut"};
     for (const char* name : names) {
         if (!findShortcutFunction(name)) {
             Buf text("Erreur de chargement de la fonction ");
             text.append(name).appendChar('\n');
             reportError(text.c_str());
-            releaseShortcutLibrary();
             return false;
         }
     }
@@ -149,17 +167,18 @@ int createShortcuts(const MakerContext& ctx)
     if (!folderOf(FOLDER_DESKTOP, c.desktopFolder))
         return MAKER_NO_FOLDER;
 
+    Held held;
     Buf text;
     int code;
-    FILE* file = openList(ctx.listFile.c_str(), text, &code);
-    if (!file) {
+    held.list = openList(ctx.listFile.c_str(), text, &code);
+    if (!held.list) {
         showError(text.c_str());
         return code;
     }
-    if (!loadLibrary())
+    if (!loadLibrary(held))
         return MAKER_NO_LIBRARY;
 
-    ListReader list(file);
+    ListReader list(held.list);
     Section section;
     ShortcutEntry e;
     while (const char* line = list.next(section)) {
@@ -181,7 +200,5 @@ int createShortcuts(const MakerContext& ctx)
             createShortcut("explorer.exe", ctx.homeDir.c_str(), nullptr, "Shell32.DLL", 3, 1,
                            ctx.homeDir.c_str(), nullptr, path.c_str());
     }
-    fclose(file);
-    releaseShortcutLibrary();
     return MAKER_DONE;
 }

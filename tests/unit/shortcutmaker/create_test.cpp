@@ -219,6 +219,30 @@ TEST(Creation, ReleasesTheLibraryWhenAFunctionIsMissing)
     EXPECT_FALSE(fake::libraryLoaded);
 }
 
+TEST(Creation, EveryWayOutClosesTheListAndReleasesTheLibrary)
+{
+    struct {
+        const char* name;
+        std::function<void()> setUp;
+        int code;
+    } cases[] = {
+        {"done", [] {}, 0},
+        {"no library", [] { fake::library = fake::MISSING; }, 1},
+        {"no CreateShortcut", [] { fake::library = fake::NO_SHORTCUT; }, 1},
+        {"no CreateUrlShortcut", [] { fake::library = fake::NO_URL; }, 1},
+        {"subfolder not made mid-list", [] { fake::dirFailures[menu + "Sub"] = 82; }, 82},
+        {"list locked", [] { fake::openFailures["shortcut.conf"] = 32; }, 2},
+        {"no desktop folder", [] { fake::desktop = ""; }, 1},
+    };
+    for (const auto& k : cases) {
+        install(list);
+        k.setUp();
+        EXPECT_EQ(runWords({"m.exe"}), k.code) << k.name;
+        EXPECT_EQ(fake::openFiles, 0) << k.name;
+        EXPECT_FALSE(fake::libraryLoaded) << k.name;
+    }
+}
+
 // Names that would leave their folder, and fields and paths over the limits,
 // are passed over with a line on standard error; the pass goes on.
 struct SkipCase {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <deque>
+#include <algorithm>
 
 #include "platform.h"
 
@@ -15,6 +15,7 @@ std::set<std::string> dirs, locked, links;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
 std::string cwd, programs, desktop;
 bool parentFails;
+int openFiles;
 Library library;
 bool libraryLoaded;
 
@@ -59,6 +60,7 @@ void reset()
     openFailures.clear();
     cwd = "C:\\Korvex\\bin";
     parentFails = false;
+    openFiles = 0;
     programs = "C:\\Users\\u\\Start Menu\\Programs";
     desktop = "C:\\Users\\u\\Desktop";
     library = LOADS;
@@ -155,9 +157,32 @@ bool examineFile(const char* path, int* code)
     return false;
 }
 
+namespace {
+// An opened file's text, read through the stream until it is closed.
+struct OpenFile {
+    std::string text;
+    size_t at = 0;
+};
+
+ssize_t readOpenFile(void* cookie, char* buffer, size_t size)
+{
+    auto* f = static_cast<OpenFile*>(cookie);
+    size_t n = std::min(size, f->text.size() - f->at);
+    memcpy(buffer, f->text.data() + f->at, n);
+    f->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+int closeOpenFile(void* cookie)
+{
+    delete static_cast<OpenFile*>(cookie);
+    --openFiles;
+    return 0;
+}
+}  // namespace
+
 FILE* openTextFile(const char* path, int* code)
 {
-    static std::deque<std::string> contents;  // kept for as long as the streams live
     opened.push_back(path);
     auto failure = openFailures.find(path);
     if (failure != openFailures.end()) {
@@ -169,11 +194,9 @@ FILE* openTextFile(const char* path, int* code)
         *code = dirs.count(bare(path)) ? 5 : SYSTEM_FILE_NOT_FOUND;
         return nullptr;
     }
-    contents.push_back(file->second);
-    std::string& data = contents.back();
-    if (data.empty())
-        return fopen("/dev/null", "r");
-    return fmemopen(&data[0], data.size(), "r");
+    cookie_io_functions_t io = {readOpenFile, nullptr, nullptr, closeOpenFile};
+    ++openFiles;
+    return fopencookie(new OpenFile{file->second}, "r", io);
 }
 
 bool canReadFile(const char* path) { return files.count(path) != 0; }

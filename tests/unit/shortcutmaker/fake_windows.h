@@ -25,6 +25,7 @@ extern std::map<std::string, int> dirFailures;     // CreateDirectoryA path -> e
 extern std::map<std::string, int> statFailures;    // path -> error code of stat
 extern std::map<std::string, int> openFailures;    // path -> error code of fopen
 extern std::vector<std::string> opened;            // paths given to fopen
+extern int openFiles;  // files fopen gave that are not closed yet
 
 extern std::string cwd;        // "" when it cannot be read
 extern bool parentFails;       // the change to ".." fails
