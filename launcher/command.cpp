@@ -46,7 +46,6 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     if (!s.mainClass.set) {
         reportFailure("\tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n",
                       ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-        trace.close();
         return LAUNCH_NO_MAIN_CLASS;
     }
     Joined javaProps{s.javaProps, s.javaArgs.set ? s.javaArgs.text.c_str() : nullptr};
@@ -161,7 +160,6 @@ int runLauncher(const LaunchInput& in)
     // The log stays open over the start, so that a start that fails is
     // reported in it too; every line is flushed, so Java finds it complete.
     if (unsigned long error = startCommand(cmd.c_str()))
-        code = startFailure(in, ctx, trace, cmd, error);
-    trace.close();
-    return code;
+        return startFailure(in, ctx, trace, cmd, error);
+    return LAUNCH_STARTED;
 }

@@ -190,7 +190,6 @@ static int fileFailure(const LaunchInput& in, const StartupContext& ctx, TraceLo
     if (notFound)
         cause.append("\tLe fichier n'existe pas\n");
     reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-    trace.close();
     return exitCode;
 }
 

@@ -123,7 +123,6 @@ static void usageReport(const LaunchInput& in, StartupContext& ctx, TraceLog& tr
         .append(" [-h korvex_home] [-n program_name]\n")
         .append("\t\t-h korvex_home : complete path to the Korvex home directory (facultative)\n");
     reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-    trace.close();
 }
 
 int runStartup(const LaunchInput& in, StartupContext& ctx, TraceLog& trace)

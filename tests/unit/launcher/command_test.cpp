@@ -245,4 +245,41 @@ TEST(Start, SucceedsWithZeroOrReportsTheCommandAndTheSystemsReasonWithFour)
     }
 }
 
+TEST(Start, EveryWayOutClosesTheLog)
+{
+    struct {
+        const char* name;
+        const char* conf;  // wrapper.conf, null for none
+        bool hasHome;      // -h<home>, else no current directory either
+        unsigned long startError;
+        int code;
+    } cases[] = {
+        {"started", "korvex.tessaron.mainclass=M\n", true, 0, 0},
+        {"no home (usage report)", nullptr, false, 0, 2},
+        {"no wrapper.conf", nullptr, true, 0, 1},
+        {"no main class", "wrapper.java.command=java\n", true, 0, 3},
+        {"java not started", "korvex.tessaron.mainclass=M\n", true, 2, 4},
+    };
+    for (const auto& k : cases) {
+        fakes::reset();
+        fakes::startError = k.startError;
+        std::string home = scratchDir();
+        ASSERT_EQ(chdir(home.c_str()), 0);  // a bare argv[0] puts the log here
+        if (k.conf) {
+            FILE* conf = fopen((home + "\\repository\\conf\\wrapper.conf").c_str(), "w");
+            fputs(k.conf, conf);
+            fclose(conf);
+        }
+        std::vector<std::string> argv = {"tessaron.exe", "-d"};
+        if (k.hasHome)
+            argv.push_back("-h" + home);
+        Words words(argv);
+        int open = openDescriptors();
+        EXPECT_EQ(runLauncher(words.input("-d", k.hasHome ? "C:\\Work" : nullptr)), k.code) << k.name;
+        EXPECT_EQ(openDescriptors(), open) << k.name;
+        EXPECT_NE(readFile(home + "tessaron.log").find("argv[0]:<tessaron.exe>"), std::string::npos)
+            << k.name;
+    }
+}
+
 }  // namespace

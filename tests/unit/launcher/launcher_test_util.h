@@ -1,6 +1,7 @@
 // Helpers for driving the launcher's core from the unit tests.
 #pragma once
 
+#include <dirent.h>
 #include <stdio.h>
 
 #include <fstream>
@@ -33,6 +34,18 @@ inline std::string readFile(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// How many files the test process has open, to see that a log was closed.
+inline int openDescriptors()
+{
+    int n = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds))
+            ++n;
+        closedir(fds);
+    }
+    return n;
 }
 
 // A scratch directory of the test's own, ending in '/'.

@@ -107,9 +107,12 @@ TEST(StartupTrace, WritesTheStartLinesAndTheUsageReport)
     ASSERT_EQ(chdir(dir.c_str()), 0);  // a bare argv[0] puts the log in the current directory
     Words words({"Tessaron.exe", "-d", "-h"});
     StartupContext ctx;
-    TraceLog trace;
-    EXPECT_EQ(runStartup(words.input("-d -h"), ctx, trace), 1);
-    EXPECT_EQ(trace.log, nullptr);  // closed after the report
+    int open = openDescriptors();
+    {
+        TraceLog trace;
+        EXPECT_EQ(runStartup(words.input("-d -h"), ctx, trace), 1);
+    }
+    EXPECT_EQ(openDescriptors(), open);  // closed with the trace, after the report
     std::string expectedReport = std::string("Impossible de lancer le programme \"tessaron\" \n("
                                  "Tessaron.exe -d -h)\n\nCause : \tUsage : Tessaron [-h korvex_home] "
                                  "[-n program_name]\n\t\t-h korvex_home : complete path to the Korvex "
