@@ -33,7 +33,7 @@ struct Joined {
     }
 };
 
-// The option words that stand before their values.
+// The option words around their values; memory sizes are in megabytes.
 static const char kMaxMemory[] = " -Xmx";
 static const char kInitMemory[] = " -Xms";
 static const char kMegabytes[] = "M";
