@@ -22,12 +22,15 @@ struct Joined {
     const char* second;  // null when there is none
 
     bool set() const { return first.set || second; }
-    bool both() const { return first.set && second; }
-    size_t size() const { return first.text.size() + (both() ? 1 : 0) + (second ? strlen(second) : 0); }
+    // The second text comes with the space between the two when both are there.
+    size_t size() const { return first.text.size() + (second ? strlen(second) + first.set : 0); }
+    // Appends the value with a space before it, when it is set.
     void appendTo(Buf& cmd) const
     {
-        cmd.append(first.text);
-        if (both())
+        if (!set())
+            return;
+        cmd.appendChar(' ').append(first.text);
+        if (first.set && second)
             cmd.appendChar(' ');
         cmd.append(second);
     }
@@ -100,10 +103,7 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
         cmd.append(kInitMemory).append(s.initMem.text).append(kMegabytes);
     trace.value("cmd", cmd.c_str());
 
-    if (javaProps.set()) {
-        cmd.appendChar(' ');
-        javaProps.appendTo(cmd);
-    }
+    javaProps.appendTo(cmd);
     cmd.appendChar(' ').append(launcherProps);
     trace.value("cmd", cmd.c_str());
 
@@ -114,10 +114,7 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     trace.value("cmd", cmd.c_str());
 
     cmd.appendChar(' ').append(s.launcherClass).appendChar(' ').append(s.mainClass.text);
-    if (arguments.set()) {
-        cmd.appendChar(' ');
-        arguments.appendTo(cmd);
-    }
+    arguments.appendTo(cmd);
     trace.value("cmd", cmd.c_str());
     return 0;
 }
