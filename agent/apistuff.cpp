@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "resource.h"
 #include "trayicon.h"
 #include "traytip.h"
 
@@ -83,7 +84,7 @@ bool loadIcon(unsigned dpi, HICON& replaced)
     if (!ResizeTrayIcon(size, metrics, dpi))
         return false;
     HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (!icon)
         return false;
     iconSize = size;
@@ -173,7 +174,7 @@ void AddTrayIcon(HWND window, HMENU menu)
     trayIconData.uID = 0;
     trayIconData.cbSize = sizeof trayIconData;
     trayIconData.hWnd = window;
-    trayIconData.uCallbackMessage = kTrayCallbackMessage;
+    trayIconData.uCallbackMessage = WM_AGENT_TRAYICON;
     trayIconData.uFlags = NIF_MESSAGE | NIF_ICON;
     notify(NIM_ADD);
     // Explorer tells every top-level window when it has rebuilt the taskbar.
@@ -207,7 +208,7 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         RemoveTrayIcon();
         return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
     }
-    if (message == kTrayCallbackMessage && lParam == WM_RBUTTONUP) {
+    if (message == WM_AGENT_TRAYICON && lParam == WM_RBUTTONUP) {
         SetForegroundWindow(trayForm);
         POINT at = {0, 0};
         GetCursorPos(&at);

@@ -9,9 +9,6 @@
 #include "buf.h"
 #include "ports.h"
 
-// The message the shell sends to the window for the icon's mouse events.
-const UINT kTrayCallbackMessage = 2025;
-
 void AddTrayIcon(HWND window, HMENU menu);
 void SetTrayTip(const wchar_t* text);
 void RemoveTrayIcon();

@@ -1,6 +1,7 @@
 // The handlers of the pop-up menu. None keeps state: serviceCommand and
 // filterUrl are read when the entry is chosen, as the last status reply set them.
 #include "agent.h"
+#include "resource.h"
 #include "settings.h"
 
 void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshStatus(f, ports); }
@@ -39,7 +40,7 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         break;
     case mnuTrayDoc: {
         WBuf guide;
-        ports.loadText(111, guide);
+        ports.loadText(IDS_GUIDE, guide);
         ports.openAddress(guide.c_str());
         break;
     }

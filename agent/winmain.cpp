@@ -7,13 +7,20 @@
 
 #include "agent.h"
 #include "apistuff.h"
+#include "resource.h"
 
 namespace {
 
-const char kFormClass[] = "TessaronAgentForm";
-const UINT_PTR Timer1 = 1;  // the timer id
 const UINT kTimer1Interval = 45000;
-const UINT kFirstCommand = 100;  // menu command ids: kFirstCommand + MenuEntry
+
+static_assert(IDM_TRAY_ADMIN == IDM_TRAY_FIRST + mnuTrayAdmin && IDM_TRAY_DOC == IDM_TRAY_FIRST + mnuTrayDoc &&
+                  IDM_TRAY_WEBSITE == IDM_TRAY_FIRST + mnuTrayWebsite &&
+                  IDM_TRAY_STOPSTART == IDM_TRAY_FIRST + mnuTrayStopStart &&
+                  IDM_TRAY_STATUS == IDM_TRAY_FIRST + mnuTrayStatus &&
+                  IDM_TRAY_ABOUT == IDM_TRAY_FIRST + mnuTrayAbout && IDM_TRAY_CLOSE == IDM_TRAY_FIRST + mnuTrayClose,
+              "resource.h numbers the menu commands in menu.h's order");
+
+UINT commandId(int entry) { return IDM_TRAY_FIRST + static_cast<UINT>(entry); }
 
 Form1 form;
 HWND form1;
@@ -26,12 +33,12 @@ void setMenuText(MenuEntry entry, const wchar_t* text)
     item.cbSize = sizeof item;
     item.fMask = MIIM_STRING;
     item.dwTypeData = ansi.data();
-    SetMenuItemInfoA(mnuTray, kFirstCommand + entry, FALSE, &item);
+    SetMenuItemInfoA(mnuTray, commandId(entry), FALSE, &item);
 }
 
 void setMenuEnabled(MenuEntry entry, bool enabled)
 {
-    EnableMenuItem(mnuTray, kFirstCommand + entry, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(mnuTray, commandId(entry), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void openAddress(const wchar_t* address)
@@ -49,7 +56,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 {
     switch (message) {
     case WM_TIMER:
-        if (wParam == Timer1)
+        if (wParam == IDT_TIMER1)
             PollServer(form, ports, false);
         return 0;
     case WM_INITMENUPOPUP:
@@ -58,12 +65,12 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
-        if (id >= kFirstCommand && id < kFirstCommand + menuEntryCount)
-            MenuCommand(form, ports, static_cast<MenuEntry>(id - kFirstCommand));
+        if (id >= IDM_TRAY_FIRST && id < commandId(menuEntryCount))
+            MenuCommand(form, ports, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
         return 0;
     }
     case WM_DESTROY:
-        KillTimer(window, Timer1);
+        KillTimer(window, IDT_TIMER1);
         PostQuitMessage(0);
         return 0;
     default:
@@ -76,9 +83,9 @@ HMENU buildMenu()
     HMENU menu = CreatePopupMenu();
     for (int entry = 0; entry < menuEntryCount; ++entry) {
         if (isSeparator(entry))
-            AppendMenuA(menu, MF_SEPARATOR, kFirstCommand + entry, nullptr);
+            AppendMenuA(menu, MF_SEPARATOR, commandId(entry), nullptr);
         else
-            AppendMenuA(menu, MF_STRING | MF_ENABLED, kFirstCommand + entry, "");
+            AppendMenuA(menu, MF_STRING | MF_ENABLED, commandId(entry), "");
     }
     return menu;
 }
@@ -97,19 +104,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = FormProc;
     wc.hInstance = instance;
-    wc.lpszClassName = kFormClass;
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+    wc.lpszClassName = AGENT_FORM_CLASS;
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                              GetSystemMetrics(SM_CYICON), 0));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     RegisterClassExA(&wc);
-    form1 = CreateWindowExA(WS_EX_TOOLWINDOW, kFormClass, "Form1", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+    form1 = CreateWindowExA(WS_EX_TOOLWINDOW, AGENT_FORM_CLASS, "Form1", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
                             instance, nullptr);
     if (!form1)
         return 0;
     SendMessageA(form1, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
     SendMessageA(form1, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(wc.hIconSm));
-    SetTimer(form1, Timer1, kTimer1Interval, nullptr);
+    SetTimer(form1, IDT_TIMER1, kTimer1Interval, nullptr);
     mnuTray = buildMenu();
 
     // The command-line text after the program's own path, as Unicode.
@@ -126,7 +133,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);
     WBuf tip;
-    LoadText(112, tip);
+    LoadText(IDS_DISPLAY_NAME, tip);
     SetTrayTip(tip.c_str());
     RefreshStatus(form, ports);
     PollServer(form, ports, true);
