@@ -8,11 +8,13 @@
 // followed here, up to kMostRedirects of them: WinINet would follow a loop
 // for ever. A request, its redirects included, waits at most 30 seconds in
 // all; any failure gives "DELAYED".
-#include "apistuff.h"
+#include "fetch.h"
 
+#include <windows.h>
 #include <wininet.h>
 
 #include "ports.h"
+#include "textconv.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// The fields of the hidden main window Form1: the agent's settings,
-// captions, addresses, commands and poll counters. All are set once at
-// start-up except serviceCommand, filterUrl and pollCount, which the status
-// link changes.
+// Form1's state: the record of the hidden main window's fields, the agent's
+// settings, captions, addresses, commands and poll counters, on which the
+// core works. All are set once at start-up except serviceCommand, filterUrl
+// and pollCount, which the status link changes. The window itself, which
+// holds this record, is formwindow.cpp.
 #pragma once
 
 #include <stdint.h>
