@@ -39,13 +39,16 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         ports.openAddress(f.adminUrl.c_str());
         break;
     case mnuTrayDoc: {
+        // The string table holds the guide's address in Unicode.
         WBuf guide;
         ports.loadText(IDS_GUIDE, guide);
-        ports.openAddress(guide.c_str());
+        Buf address;
+        ports.toAnsi(guide.c_str(), guide.size(), address);
+        ports.openAddress(address.c_str());
         break;
     }
     case mnuTrayWebsite:
-        ports.openAddress(AGENT_WIDE(AGENT_WEB_SITE));
+        ports.openAddress(AGENT_WEB_SITE);
         break;
     case mnuTrayStopStart:
         RunServiceCommand(f, ports);

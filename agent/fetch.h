@@ -3,6 +3,7 @@
 
 #include "buf.h"
 
-// One HTTP GET, never from a cache or a proxy: the body, or "DELAYED" (the
-// agent's port fetchUrl).
-void FetchUrl(const wchar_t* url, WBuf& reply);
+// One HTTP GET of url (in the ANSI code page, as WinINet's A calls take it),
+// never from a cache or a proxy: the body, or "DELAYED" (the agent's port
+// fetchUrl).
+void FetchUrl(const char* url, WBuf& reply);

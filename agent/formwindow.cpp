@@ -4,8 +4,6 @@
 // messages; the tray's go on to TrayWindowProc.
 #include "formwindow.h"
 
-#include <string.h>
-
 #include "agent.h"
 #include "winlayer.h"
 
@@ -41,16 +39,16 @@ void setMenuEnabled(MenuEntry entry, bool enabled)
     EnableMenuItem(mnuTray, commandId(entry), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void openAddress(const wchar_t* address)
+void openAddress(const char* address)
 {
-    Ansi ansi(address);
-    ShellExecuteA(form1, nullptr, ansi.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
 void closeWindow() { DestroyWindow(form1); }
 
-const AgentPorts ports = {FetchUrl,       StartProgram, CommandLineText, openAddress,   setMenuText,
-                          setMenuEnabled, LoadText,     closeWindow,     StartElevated, ReadTokenFacts};
+const AgentPorts ports = {FetchUrl,       StartProgram,   CommandLineText, openAddress,
+                          setMenuText,    setMenuEnabled, LoadText,        closeWindow,
+                          StartElevated,  ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -118,16 +116,12 @@ bool CreateForm1(HINSTANCE instance)
 
 void StartForm1(const char* commandLine)
 {
-    // The command-line text after the program's own path, as Unicode.
-    WBuf arguments;
-    if (commandLine)
-        AppendWide(CP_ACP, 0, commandLine, static_cast<int>(strlen(commandLine)), arguments);
     char system[MAX_PATH];
     UINT length = GetSystemDirectoryA(system, MAX_PATH);
     WBuf systemFolder;
     if (length && length < MAX_PATH)
-        AppendWide(CP_ACP, 0, system, static_cast<int>(length), systemFolder);
-    ReadCommandLine(form, arguments.c_str(), systemFolder.c_str());
+        AppendFromAnsi(system, length, systemFolder);
+    ReadCommandLine(form, ports, commandLine, systemFolder.c_str());
     ChooseLanguage();
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);

@@ -46,6 +46,7 @@ void RefreshStatus(Form1& f, const AgentPorts& ports)
     ports.setMenuEnabled(mnuTrayStatus, true);
     ports.setMenuEnabled(mnuTrayAdmin, true);
     bool paused = reply.fieldIs(2, L"PASSTHRU");
-    f.filterUrl.assign(paused ? f.activateUrl : f.pauseUrl);
+    f.filterUrl.clear();
+    f.filterUrl.append(paused ? f.activateUrl : f.pauseUrl);
     ports.setMenuText(mnuTrayStatus, paused ? f.activateCaption.c_str() : f.pauseCaption.c_str());
 }

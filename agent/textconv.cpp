@@ -38,6 +38,11 @@ void CommandLineText(const wchar_t* text, size_t length, WBuf& carried)
     AppendWide(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()), carried);
 }
 
+void AppendFromAnsi(const char* text, size_t length, WBuf& out)
+{
+    AppendWide(CP_ACP, 0, text, static_cast<int>(length), out);
+}
+
 bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out)
 {
     if (length == 0)

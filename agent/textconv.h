@@ -29,3 +29,7 @@ void CommandLineText(const wchar_t* text, size_t length, WBuf& carried);
 // Appends length bytes of text in the given code page to out as Unicode;
 // false (out unchanged) when they are not valid text there.
 bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out);
+
+// Appends length bytes of text in the ANSI code page to out as Unicode (the
+// agent's port fromAnsi; its port toAnsi is AppendAnsi).
+void AppendFromAnsi(const char* text, size_t length, WBuf& out);
