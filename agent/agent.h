@@ -1,9 +1,19 @@
-// The agent's behaviour on top of Form1's fields: texts, status link, poll,
-// notices and menu commands. Everything reaches Windows through AgentPorts.
+// The agent's behaviour on top of Form1's fields: start-up, texts, status
+// link, poll, notices and menu commands. Everything reaches Windows through
+// AgentPorts.
 #pragma once
 
 #include "form.h"
 #include "ports.h"
+
+// Start-up from the command line (the text after the program's own path, in
+// the ANSI code page): up to three '*'-separated fields (main program, base
+// URL, home directory) with their defaults, and every path, command and
+// address built from them. The paths become Unicode (ports.fromAnsi), the
+// base URL stays as it is. net is the one in systemFolder
+// (GetSystemDirectory's), never one that the search path finds first in the
+// agent's own folder or its current folder.
+void ReadCommandLine(Form1& form, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder);
 
 // At start-up: the menu texts and the four captions from the string table.
 void LoadTexts(Form1& form, const AgentPorts& ports);

@@ -1,9 +1,12 @@
-// APIStuff: the notification icon, its window procedure and the process start.
+// APIStuff: the notification icon and its messages, the process start and
+// the token's elevation.
 #include "apistuff.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include "resource.h"
+#include "textconv.h"
 #include "trayicon.h"
 #include "traytip.h"
 
@@ -22,7 +25,6 @@ struct TrayIconData {
 static_assert(sizeof(TrayIconData) == 88, "the first NOTIFYICONDATA is 88 bytes");
 static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFO is 68 bytes");
 
-WNDPROC oldWindowProc;
 HWND trayForm;
 HMENU trayMenu;
 // A tip of 64 characters fills szTip without a NUL; the zero bytes after the
@@ -83,7 +85,7 @@ bool loadIcon(unsigned dpi, HICON& replaced)
     if (!ResizeTrayIcon(size, metrics, dpi))
         return false;
     HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (!icon)
         return false;
     iconSize = size;
@@ -106,60 +108,10 @@ void resizeIcon(unsigned dpi)
 
 }  // namespace
 
-// Every text of the agent reaches the ANSI code page here, and only with
-// exact equivalents: a character that the code page lacks becomes '?'. Best
-// fit would put a look-alike in its place, and a fullwidth quote or backslash
-// would turn into a real one inside a command line that was already quoted.
-void AppendAnsi(const wchar_t* text, size_t length, Buf& out)
-{
-    if (length == 0)
-        return;
-    // A UTF-8 code page has every character and takes neither the flag nor a default.
-    bool utf8 = GetACP() == CP_UTF8;
-    UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
-    DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const char* fallback = utf8 ? nullptr : "?";
-    int wide = static_cast<int>(length);
-    int n = WideCharToMultiByte(codePage, flags, text, wide, nullptr, 0, fallback, nullptr);
-    char* bytes = n > 0 ? static_cast<char*>(malloc(static_cast<size_t>(n))) : nullptr;
-    if (bytes && WideCharToMultiByte(codePage, flags, text, wide, bytes, n, fallback, nullptr) == n)
-        out.append(bytes, static_cast<size_t>(n));
-    free(bytes);
-}
-
-Ansi::Ansi(const wchar_t* text)
-{
-    text_.append("", 0);  // an empty text is "" too
-    AppendAnsi(text, wcslen(text), text_);
-}
-
-void CommandLineText(const wchar_t* text, size_t length, WBuf& carried)
-{
-    Buf ansi;
-    AppendAnsi(text, length, ansi);
-    carried.clear();
-    AppendWide(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()), carried);
-}
-
-bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out)
-{
-    if (length == 0)
-        return true;
-    int n = MultiByteToWideChar(codePage, flags, text, length, nullptr, 0);
-    wchar_t* wide = n > 0 ? static_cast<wchar_t*>(malloc(static_cast<size_t>(n) * sizeof(wchar_t))) : nullptr;
-    bool ok = wide && MultiByteToWideChar(codePage, flags, text, length, wide, n) == n;
-    if (ok)
-        out.append(wide, static_cast<size_t>(n));
-    free(wide);
-    return ok;
-}
-
 void AddTrayIcon(HWND window, HMENU menu)
 {
     trayForm = window;
     trayMenu = menu;
-    oldWindowProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(TrayWindowProc)));
     HMODULE user32 = GetModuleHandleA("user32.dll");
     metricsForDpi =
         reinterpret_cast<MetricsForDpi>(reinterpret_cast<void*>(GetProcAddress(user32, "GetSystemMetricsForDpi")));
@@ -173,7 +125,7 @@ void AddTrayIcon(HWND window, HMENU menu)
     trayIconData.uID = 0;
     trayIconData.cbSize = sizeof trayIconData;
     trayIconData.hWnd = window;
-    trayIconData.uCallbackMessage = kTrayCallbackMessage;
+    trayIconData.uCallbackMessage = WM_AGENT_TRAYICON;
     trayIconData.uFlags = NIF_MESSAGE | NIF_ICON;
     notify(NIM_ADD);
     // Explorer tells every top-level window when it has rebuilt the taskbar.
@@ -197,17 +149,15 @@ void RemoveTrayIcon()
 {
     trayIconData.uFlags = 0;
     notify(NIM_DELETE);
-    SetWindowLongA(trayForm, GWL_WNDPROC, reinterpret_cast<LONG>(oldWindowProc));
     trayForm = nullptr;
 }
 
-LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCDESTROY) {
-        RemoveTrayIcon();
-        return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
-    }
-    if (message == kTrayCallbackMessage && lParam == WM_RBUTTONUP) {
+    if (message == WM_AGENT_TRAYICON && lParam == WM_RBUTTONUP && trayForm) {
+        // A pop-up menu closes when the user clicks elsewhere only if its
+        // owner is the foreground window; the hidden window never is, so it
+        // is made so first, or the menu would stay open.
         SetForegroundWindow(trayForm);
         POINT at = {0, 0};
         GetCursorPos(&at);
@@ -217,7 +167,10 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
             TrackPopupMenu(trayMenu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, trayForm,
                            nullptr));
         if (chosen)
-            CallWindowProcA(oldWindowProc, hWnd, WM_COMMAND, chosen, 0);
+            SendMessageA(hWnd, WM_COMMAND, chosen, 0);
+        // A harmless message for the window once the menu is gone completes
+        // the switch to the foreground: without it the menu goes wrong the
+        // second time it opens (it does not close on a click elsewhere).
         if (trayForm)
             PostMessageA(trayForm, WM_NULL, 0, 0);
         return 0;
@@ -241,7 +194,7 @@ LRESULT CALLBACK TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         if (old)
             DestroyIcon(old);
     }
-    return CallWindowProcA(oldWindowProc, hWnd, message, wParam, lParam);
+    return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
 void StartProgram(const wchar_t* commandLine, const wchar_t* folder)

@@ -1,6 +1,7 @@
 // The handlers of the pop-up menu. None keeps state: serviceCommand and
 // filterUrl are read when the entry is chosen, as the last status reply set them.
 #include "agent.h"
+#include "resource.h"
 #include "settings.h"
 
 void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshStatus(f, ports); }
@@ -38,13 +39,16 @@ void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
         ports.openAddress(f.adminUrl.c_str());
         break;
     case mnuTrayDoc: {
+        // The string table holds the guide's address in Unicode.
         WBuf guide;
-        ports.loadText(111, guide);
-        ports.openAddress(guide.c_str());
+        ports.loadText(IDS_GUIDE, guide);
+        Buf address;
+        ports.toAnsi(guide.c_str(), guide.size(), address);
+        ports.openAddress(address.c_str());
         break;
     }
     case mnuTrayWebsite:
-        ports.openAddress(AGENT_WIDE(AGENT_WEB_SITE));
+        ports.openAddress(AGENT_WEB_SITE);
         break;
     case mnuTrayStopStart:
         RunServiceCommand(f, ports);

@@ -8,11 +8,13 @@
 // followed here, up to kMostRedirects of them: WinINet would follow a loop
 // for ever. A request, its redirects included, waits at most 30 seconds in
 // all; any failure gives "DELAYED".
-#include "apistuff.h"
+#include "fetch.h"
 
+#include <windows.h>
 #include <wininet.h>
 
 #include "ports.h"
+#include "textconv.h"
 
 namespace {
 
@@ -129,11 +131,10 @@ bool ask(Buf& address, DWORD started, Buf& body, bool& redirected, bool& secure)
     return ok;
 }
 
-bool get(const wchar_t* url, Buf& body)
+bool get(const char* url, Buf& body)
 {
     DWORD started = GetTickCount();
-    Ansi first(url);
-    Buf address(first.c_str());
+    Buf address(url);
     bool secure = false;
     for (int redirects = 0; redirects <= kMostRedirects; ++redirects) {
         bool redirected = false;
@@ -156,7 +157,7 @@ void widen(const Buf& body, WBuf& text)
 
 }  // namespace
 
-void FetchUrl(const wchar_t* url, WBuf& reply)
+void FetchUrl(const char* url, WBuf& reply)
 {
     reply.assign(kDelayed);
     // Requests here are synchronous, so none is left to cancel between two

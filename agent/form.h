@@ -1,7 +1,8 @@
-// The fields of the hidden main window Form1: the agent's settings,
-// captions, addresses, commands and poll counters. All are set once at
-// start-up except serviceCommand, filterUrl and pollCount, which the status
-// link changes.
+// Form1's state: the record of the hidden main window's fields, the agent's
+// settings, captions, addresses, commands and poll counters, on which the
+// core works. All are set once at start-up except serviceCommand, filterUrl
+// and pollCount, which the status link changes. The window itself, which
+// holds this record, is formwindow.cpp.
 #pragma once
 
 #include <stdint.h>
@@ -24,22 +25,16 @@ struct Form1 {
     WBuf stopCaption;
     WBuf pauseCaption;
     WBuf activateCaption;
-    WBuf baseUrl;  // ends in '/'
-    WBuf agentUrl;
-    WBuf adminUrl;
-    WBuf pauseUrl;
-    WBuf activateUrl;
-    WBuf filterUrl;  // what mnuTrayStatus sends now; empty until a running status
+    // The addresses, in the ANSI code page as the command line gave the base.
+    Buf baseUrl;  // ends in '/'
+    Buf agentUrl;
+    Buf adminUrl;
+    Buf pauseUrl;
+    Buf activateUrl;
+    Buf filterUrl;  // what mnuTrayStatus sends now; empty until a running status
     int16_t pollCount = 2;
     int16_t pollLimit = 2;
 };
-
-// Start-up from the command line (the text after the program's own path):
-// up to three '*'-separated fields (main program, base URL, home directory)
-// with their defaults, and every path, command and address built from them.
-// net is the one in systemFolder (GetSystemDirectory's), never one that the
-// search path finds first in the agent's own folder or its current folder.
-void ReadCommandLine(Form1& form, const wchar_t* commandLine, const wchar_t* systemFolder);
 
 // A composed program path as a command line: a path with a space is put in
 // double quotes, or Windows would try C:\Program.exe first; a path that

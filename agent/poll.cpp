@@ -5,18 +5,18 @@
 
 void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
 {
-    const wchar_t* command;
+    const char* command;
     if (f.pollCount == f.pollLimit) {
-        command = atStartup ? L"startup" : L"info";
+        command = atStartup ? "startup" : "info";
     } else if (!atStartup) {
         f.pollCount = static_cast<int16_t>(f.pollCount + 1);
         return;
     } else {
-        command = L"startup";
+        command = "startup";
     }
 
-    WBuf url;
-    url.assign(f.agentUrl).append(L"?cmd=").append(command);
+    Buf url;
+    url.append(f.agentUrl).append("?cmd=").append(command);
     WBuf body;
     ports.fetchUrl(url.c_str(), body);
     if (!body.equals(kDelayed)) {

@@ -21,9 +21,12 @@ const int kElevationDefault = 1;  // no split token: a standard user, or UAC off
 const int kElevationFull = 2;     // the elevated half of an administrator's token
 const int kElevationLimited = 3;  // the filtered half: an administrator with UAC
 
+// Addresses stay in the ANSI code page from the command line to the request,
+// as WinINet's and the shell's A calls take them: what the command line
+// gave reaches the server byte for byte.
 struct AgentPorts {
     // One HTTP GET: the whole body, or "DELAYED" when there is none.
-    void (*fetchUrl)(const wchar_t* url, WBuf& reply);
+    void (*fetchUrl)(const char* url, WBuf& reply);
     // Starts a command line with folder as its current folder (nullptr: the
     // agent's own); the outcome is not looked at.
     void (*startProgram)(const wchar_t* commandLine, const wchar_t* folder);
@@ -32,7 +35,7 @@ struct AgentPorts {
     // becomes '?' (no look-alike stands in for it).
     void (*commandLineText)(const wchar_t* text, size_t length, WBuf& carried);
     // Opens a page or document in the user's browser.
-    void (*openAddress)(const wchar_t* address);
+    void (*openAddress)(const char* address);
     void (*setMenuText)(MenuEntry entry, const wchar_t* text);
     void (*setMenuEnabled)(MenuEntry entry, bool enabled);
     // A text of the string table in the user's language ("" when missing).
@@ -44,6 +47,11 @@ struct AgentPorts {
     // changes nothing.
     void (*startElevated)(const wchar_t* program, const wchar_t* parameters);
     void (*tokenFacts)(TokenFacts& facts);
+    // Append length bytes of ANSI text to wide as Unicode, and length
+    // characters of text to ansi in the ANSI code page ('?' for each one
+    // without an exact equivalent there).
+    void (*fromAnsi)(const char* text, size_t length, WBuf& wide);
+    void (*toAnsi)(const wchar_t* text, size_t length, Buf& ansi);
 };
 
 extern const wchar_t kDelayed[];  // "DELAYED"

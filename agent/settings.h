@@ -1,5 +1,5 @@
 // The agent's fixed addresses, in one place. The resource script takes the
-// user-guide addresses (string 111) and the product name from here too, so
+// user-guide addresses (string IDS_GUIDE) and the product name from here too, so
 // this file holds plain narrow literals and nothing else that a resource
 // compiler could not read.
 #pragma once
@@ -13,11 +13,12 @@
 // The product's home page (menu entry mnuTrayWebsite).
 #define AGENT_WEB_SITE "http://www.tessaron.com/"
 
-// The user guide, one PDF document per language (string 111).
+// The user guide, one PDF document per language (string IDS_GUIDE).
 #define AGENT_GUIDE_FRENCH "http://www.tessaron.com/docs/tessaron-guide-fr.pdf"
 #define AGENT_GUIDE_ENGLISH "http://www.tessaron.com/docs/tessaron-guide-en.pdf"
 
-// The display name with its version (string 112, the tooltip, ProductName).
+// The display name with its version (string IDS_DISPLAY_NAME, the tooltip,
+// ProductName).
 #define AGENT_DISPLAY_NAME "Tessaron 2.0"
 
 // The Windows service of the server.

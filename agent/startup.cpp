@@ -1,28 +1,34 @@
 // Start-up of Form1 from the command line.
 #include <wchar.h>
 
-#include "form.h"
+#include "agent.h"
 #include "settings.h"
 
 namespace {
 
 // The text before the next '*' (or the end) starting at p; moves p past it
-// and its '*'. Returns false when there is no field left.
-bool nextField(const wchar_t*& p, bool& more, WBuf& field)
+// and its '*'. Returns false when there is no field left. The command line
+// is split as bytes: no code page has '*' as the second byte of a character.
+bool nextField(const char*& p, bool& more, const char*& field, size_t& n)
 {
     if (!more)
         return false;
-    const wchar_t* star = wcschr(p, L'*');
-    size_t n = star ? static_cast<size_t>(star - p) : wcslen(p);
-    field.assign(p, n);
-    more = star != nullptr;
-    p = star ? star + 1 : p + n;
+    field = p;
+    while (*p && *p != '*')
+        ++p;
+    n = static_cast<size_t>(p - field);
+    more = *p == '*';
+    if (more)
+        ++p;
     return true;
 }
 
-void dropTrailingQuote(WBuf& text)
+// A quote is no second byte of a character either: the base URL loses its
+// closing quote as bytes.
+template <class C>
+void dropTrailingQuote(BasicBuf<C>& text)
 {
-    if (text.last() == L'"')
+    if (text.last() == C('"'))
         text.truncate(text.size() - 1);
 }
 
@@ -30,6 +36,12 @@ void compose(WBuf& out, const WBuf& dir, const wchar_t* tail)
 {
     out.assign(dir).append(tail);
     QuoteProgramPath(out);
+}
+
+void address(Buf& out, const Buf& base, const char* tail)
+{
+    out.clear();
+    out.append(base).append(tail);
 }
 
 }  // namespace
@@ -50,20 +62,24 @@ void QuoteProgramPath(WBuf& path)
     path.assign(quoted);
 }
 
-void ReadCommandLine(Form1& f, const wchar_t* commandLine, const wchar_t* systemFolder)
+void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder)
 {
     f.pollCount = 2;
     f.pollLimit = 2;
 
-    const wchar_t* p = commandLine ? commandLine : L"";
-    bool more = *p != L'\0';  // an empty command line gives no field
+    const char* p = commandLine ? commandLine : "";
+    bool more = *p != '\0';  // an empty command line gives no field
     f.mainProgram.clear();
     f.baseUrl.clear();
     f.installDir.clear();
-    WBuf* fields[] = {&f.mainProgram, &f.baseUrl, &f.installDir};
-    for (WBuf* field : fields)
-        if (!nextField(p, more, *field))
-            break;
+    const char* field;
+    size_t n;
+    for (int i = 0; i < 3 && nextField(p, more, field, n); ++i) {
+        if (i == 1)
+            f.baseUrl.append(field, n);
+        else
+            ports.fromAnsi(field, n, i ? f.installDir : f.mainProgram);
+    }
 
     if (f.installDir.empty()) {
         const wchar_t* text = f.mainProgram.c_str();
@@ -81,11 +97,11 @@ void ReadCommandLine(Form1& f, const wchar_t* commandLine, const wchar_t* system
         dropTrailingQuote(f.installDir);
 
     if (f.baseUrl.empty())
-        f.baseUrl.assign(AGENT_WIDE(AGENT_DEFAULT_BASE_URL));
+        f.baseUrl.append(AGENT_DEFAULT_BASE_URL);
     else
         dropTrailingQuote(f.baseUrl);
-    if (f.baseUrl.last() != L'/')
-        f.baseUrl.appendChar(L'/');
+    if (f.baseUrl.last() != '/')
+        f.baseUrl.appendChar('/');
     if (f.installDir.last() != L'\\')
         f.installDir.appendChar(L'\\');
 
@@ -107,10 +123,10 @@ void ReadCommandLine(Form1& f, const wchar_t* commandLine, const wchar_t* system
     f.startCommand.assign(f.netCommand).append(L" start ").append(f.serviceName);
     f.stopCommand.assign(f.netCommand).append(L" stop ").append(f.serviceName);
 
-    f.pauseUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=PASSTHRU");
-    f.activateUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp?cmd=ACTIVE");
-    f.adminUrl.assign(f.baseUrl).append(L"tessaron/status.jsp");
-    f.agentUrl.assign(f.baseUrl).append(L"tessaron/agent.jsp");
+    address(f.pauseUrl, f.baseUrl, "tessaron/agent.jsp?cmd=PASSTHRU");
+    address(f.activateUrl, f.baseUrl, "tessaron/agent.jsp?cmd=ACTIVE");
+    address(f.adminUrl, f.baseUrl, "tessaron/status.jsp");
+    address(f.agentUrl, f.baseUrl, "tessaron/agent.jsp");
     f.serviceCommand.clear();
     f.filterUrl.clear();
 }

@@ -3,6 +3,7 @@
 // running with filtering paused.
 #include "agent.h"
 #include "reply.h"
+#include "resource.h"
 
 const wchar_t kDelayed[] = L"DELAYED";
 
@@ -12,17 +13,17 @@ void LoadTexts(Form1& f, const AgentPorts& ports)
     static const struct {
         int id;
         MenuEntry entry;
-    } plain[] = {{100, mnuTrayAdmin}, {101, mnuTrayDoc}, {102, mnuTrayWebsite},
-                 {108, mnuTrayAbout}, {109, mnuTrayClose}};
+    } plain[] = {{IDS_ADMIN, mnuTrayAdmin}, {IDS_DOC, mnuTrayDoc}, {IDS_WEBSITE, mnuTrayWebsite},
+                 {IDS_ABOUT, mnuTrayAbout}, {IDS_CLOSE, mnuTrayClose}};
     for (const auto& p : plain) {
         ports.loadText(p.id, text);
         ports.setMenuText(p.entry, text.c_str());
     }
-    ports.loadText(105, f.startCaption);
-    ports.loadText(104, f.stopCaption);
+    ports.loadText(IDS_START, f.startCaption);
+    ports.loadText(IDS_STOP, f.stopCaption);
     ports.setMenuText(mnuTrayStopStart, f.startCaption.c_str());
-    ports.loadText(106, f.pauseCaption);
-    ports.loadText(107, f.activateCaption);
+    ports.loadText(IDS_PAUSE, f.pauseCaption);
+    ports.loadText(IDS_ACTIVATE, f.activateCaption);
     ports.setMenuText(mnuTrayStatus, f.pauseCaption.c_str());
 }
 
@@ -45,6 +46,7 @@ void RefreshStatus(Form1& f, const AgentPorts& ports)
     ports.setMenuEnabled(mnuTrayStatus, true);
     ports.setMenuEnabled(mnuTrayAdmin, true);
     bool paused = reply.fieldIs(2, L"PASSTHRU");
-    f.filterUrl.assign(paused ? f.activateUrl : f.pauseUrl);
+    f.filterUrl.clear();
+    f.filterUrl.append(paused ? f.activateUrl : f.pauseUrl);
     ports.setMenuText(mnuTrayStatus, paused ? f.activateCaption.c_str() : f.pauseCaption.c_str());
 }

@@ -2,7 +2,9 @@
 // every French UI language, English (United Kingdom) for all others. The
 // table is looked up for that language explicitly, so the choice does not
 // hang on the thread's locale.
-#include "apistuff.h"
+#include "texts.h"
+
+#include <windows.h>
 
 namespace {
 WORD language = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK);

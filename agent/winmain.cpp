@@ -1,89 +1,8 @@
-// The agent's main window Form1: hidden, never shown, no taskbar button. It
-// owns Timer1, the pop-up menu mnuTray and the fields, runs the start-up and
-// lives until mnuTrayClose destroys it.
+// WinMain: one agent per session, its hidden main window Form1 created and
+// started, and the message loop until that window is gone.
 #include <windows.h>
 
-#include <string.h>
-
-#include "agent.h"
-#include "apistuff.h"
-
-namespace {
-
-const char kFormClass[] = "TessaronAgentForm";
-const UINT_PTR Timer1 = 1;  // the timer id
-const UINT kTimer1Interval = 45000;
-const UINT kFirstCommand = 100;  // menu command ids: kFirstCommand + MenuEntry
-
-Form1 form;
-HWND form1;
-HMENU mnuTray;
-
-void setMenuText(MenuEntry entry, const wchar_t* text)
-{
-    Ansi ansi(text);
-    MENUITEMINFOA item = {};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_STRING;
-    item.dwTypeData = ansi.data();
-    SetMenuItemInfoA(mnuTray, kFirstCommand + entry, FALSE, &item);
-}
-
-void setMenuEnabled(MenuEntry entry, bool enabled)
-{
-    EnableMenuItem(mnuTray, kFirstCommand + entry, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
-void openAddress(const wchar_t* address)
-{
-    Ansi ansi(address);
-    ShellExecuteA(form1, nullptr, ansi.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
-
-void closeWindow() { DestroyWindow(form1); }
-
-const AgentPorts ports = {FetchUrl,       StartProgram, CommandLineText, openAddress,   setMenuText,
-                          setMenuEnabled, LoadText,     closeWindow,     StartElevated, ReadTokenFacts};
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == Timer1)
-            PollServer(form, ports, false);
-        return 0;
-    case WM_INITMENUPOPUP:
-        if (reinterpret_cast<HMENU>(wParam) == mnuTray)
-            MenuOpening(form, ports);
-        return 0;
-    case WM_COMMAND: {
-        UINT id = LOWORD(wParam);
-        if (id >= kFirstCommand && id < kFirstCommand + menuEntryCount)
-            MenuCommand(form, ports, static_cast<MenuEntry>(id - kFirstCommand));
-        return 0;
-    }
-    case WM_DESTROY:
-        KillTimer(window, Timer1);
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-HMENU buildMenu()
-{
-    HMENU menu = CreatePopupMenu();
-    for (int entry = 0; entry < menuEntryCount; ++entry) {
-        if (isSeparator(entry))
-            AppendMenuA(menu, MF_SEPARATOR, kFirstCommand + entry, nullptr);
-        else
-            AppendMenuA(menu, MF_STRING | MF_ENABLED, kFirstCommand + entry, "");
-    }
-    return menu;
-}
-
-}  // namespace
+#include "winlayer.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 {
@@ -91,50 +10,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     // window, icon or request.
     CreateMutexA(nullptr, FALSE, "Local\\TessaronAgent.Form1");
     if (GetLastError() == ERROR_ALREADY_EXISTS)
-        return 0;
+        return kExitAlreadyRunning;
 
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kFormClass;
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), 0));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    RegisterClassExA(&wc);
-    form1 = CreateWindowExA(WS_EX_TOOLWINDOW, kFormClass, "Form1", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                            instance, nullptr);
-    if (!form1)
-        return 0;
-    SendMessageA(form1, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
-    SendMessageA(form1, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(wc.hIconSm));
-    SetTimer(form1, Timer1, kTimer1Interval, nullptr);
-    mnuTray = buildMenu();
-
-    // The command-line text after the program's own path, as Unicode.
-    WBuf arguments;
-    if (cmdLine)
-        AppendWide(CP_ACP, 0, cmdLine, static_cast<int>(strlen(cmdLine)), arguments);
-    char system[MAX_PATH];
-    UINT length = GetSystemDirectoryA(system, MAX_PATH);
-    WBuf systemFolder;
-    if (length && length < MAX_PATH)
-        AppendWide(CP_ACP, 0, system, static_cast<int>(length), systemFolder);
-    ReadCommandLine(form, arguments.c_str(), systemFolder.c_str());
-    ChooseLanguage();
-    LoadTexts(form, ports);
-    AddTrayIcon(form1, mnuTray);
-    WBuf tip;
-    LoadText(112, tip);
-    SetTrayTip(tip.c_str());
-    RefreshStatus(form, ports);
-    PollServer(form, ports, true);
+    if (!CreateForm1(instance))
+        return kExitNoWindow;
+    StartForm1(cmdLine);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    return 0;
+    return kExitClosed;
 }

@@ -35,10 +35,9 @@
 #include <string.h>
 
 #include "buf.h"
+#include "resource.h"
 
 namespace {
-
-const char kFormClass[] = "TessaronAgentForm";
 
 void out(const Buf& text)
 {
@@ -50,7 +49,7 @@ HWND agent(DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        HWND w = FindWindowA(kFormClass, nullptr);
+        HWND w = FindWindowA(AGENT_FORM_CLASS, nullptr);
         if (w || GetTickCount() - start >= timeoutMs)
             return w;
         Sleep(20);
@@ -120,7 +119,7 @@ int menu(HWND w, DWORD timeoutMs, const char* keys)
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     DWORD start = GetTickCount();
-    PostMessageA(w, 2025, 0, WM_RBUTTONUP);
+    PostMessageA(w, WM_AGENT_TRAYICON, 0, WM_RBUTTONUP);
     HWND popup;
     while (!(popup = openMenu(pid))) {
         if (GetTickCount() - start > timeoutMs)
@@ -337,7 +336,7 @@ int trayIcon(const char* exe, DWORD timeoutMs)
 {
     HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     int sizes[16];
-    int count = module ? groupSizes(module, MAKEINTRESOURCEA(1), sizes, 16) : 0;
+    int count = module ? groupSizes(module, MAKEINTRESOURCEA(IDI_AGENT), sizes, 16) : 0;
     HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
     HWND icon = nullptr;
     if (tray)
@@ -373,7 +372,7 @@ int trayIcon(const char* exe, DWORD timeoutMs)
         for (int i = 0; i < count; ++i) {
             DWORD background = screen.bits[0];  // the border around the icon
             drawn.fill(RGB(background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF));
-            HICON candidate = loadIcon(module, MAKEINTRESOURCEA(1), sizes[i]);
+            HICON candidate = loadIcon(module, MAKEINTRESOURCEA(IDI_AGENT), sizes[i]);
             DrawIconEx(drawn.dc, x, y, candidate, cx, cx, 0, nullptr, DI_NORMAL);
             DestroyIcon(candidate);
             GdiFlush();
@@ -464,7 +463,7 @@ int main(int argc, char** argv)
     if (strcmp(command, "gone") == 0) {
         DWORD timeout = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 10000;
         DWORD start = GetTickCount();
-        while (FindWindowA(kFormClass, nullptr)) {
+        while (FindWindowA(AGENT_FORM_CLASS, nullptr)) {
             if (GetTickCount() - start > timeout)
                 return 1;
             Sleep(20);
@@ -487,13 +486,13 @@ int main(int argc, char** argv)
         long n = argc > 2 ? atol(argv[2]) : 1;
         for (long i = 0; i < n; ++i) {
             DWORD_PTR result;
-            if (!SendMessageTimeoutA(w, WM_TIMER, 1, 0, SMTO_NORMAL, 120000, &result))
+            if (!SendMessageTimeoutA(w, WM_TIMER, IDT_TIMER1, 0, SMTO_NORMAL, 120000, &result))
                 return 1;
         }
         return 0;
     }
     if (strcmp(command, "click") == 0 && argc > 2)
-        return PostMessageA(w, 2025, 0, atoi(argv[2])) ? 0 : 1;
+        return PostMessageA(w, WM_AGENT_TRAYICON, 0, atoi(argv[2])) ? 0 : 1;
     if (strcmp(command, "menu") == 0 && argc > 3)
         return menu(w, static_cast<DWORD>(atoi(argv[2])), argv[3]);
     if (strcmp(command, "taskbar") == 0)

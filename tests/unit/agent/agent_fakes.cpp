@@ -4,18 +4,18 @@
 
 namespace fakes {
 std::deque<std::wstring> replies;
-std::vector<std::wstring> fetched;
+std::vector<std::string> fetched;
 std::vector<std::wstring> started;
 std::vector<std::wstring> startedIn;
 std::vector<std::pair<std::wstring, std::wstring>> elevated;
 TokenFacts token;
-std::vector<std::wstring> opened;
+std::vector<std::string> opened;
 std::wstring menuText[menuEntryCount];
 bool menuEnabled[menuEntryCount];
 int closed;
 
 namespace {
-void fetchUrl(const wchar_t* url, WBuf& reply)
+void fetchUrl(const char* url, WBuf& reply)
 {
     fetched.push_back(url);
     std::wstring body = L"DELAYED";
@@ -38,15 +38,28 @@ void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
     for (size_t i = 0; i < length; ++i)
         carried.appendChar(Cp1252Carried(text[i]));
 }
-void openAddress(const wchar_t* address) { opened.push_back(address); }
+void openAddress(const char* address) { opened.push_back(address); }
 void setMenuText(MenuEntry e, const wchar_t* text) { menuText[e] = text; }
 void setMenuEnabled(MenuEntry e, bool on) { menuEnabled[e] = on; }
 void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_str()); }
 void closeWindow() { ++closed; }
+void fromAnsi(const char* text, size_t length, WBuf& wide)
+{
+    for (size_t i = 0; i < length; ++i)
+        wide.appendChar(Cp1252Char(static_cast<unsigned char>(text[i])));
+}
+void toAnsi(const wchar_t* text, size_t length, Buf& ansi)
+{
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char b = text[i] ? Cp1252Byte(text[i]) : 0;
+        ansi.appendChar(text[i] && !b ? '?' : static_cast<char>(b));
+    }
+}
 }  // namespace
 
-const AgentPorts ports = {fetchUrl,       startProgram, commandLineText, openAddress,  setMenuText,
-                          setMenuEnabled, loadText,     closeWindow,     startElevated, tokenFacts};
+const AgentPorts ports = {fetchUrl,      startProgram, commandLineText, openAddress, setMenuText,
+                          setMenuEnabled, loadText,    closeWindow,     startElevated, tokenFacts,
+                          fromAnsi,      toAnsi};
 
 void reset()
 {
@@ -65,9 +78,9 @@ void reset()
 }
 }  // namespace fakes
 
-void startForm(Form1& form, const wchar_t* commandLine)
+void startForm(Form1& form, const char* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, commandLine, kSystemFolder);
+    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder);
     LoadTexts(form, fakes::ports);
 }

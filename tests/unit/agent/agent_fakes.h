@@ -12,12 +12,12 @@
 
 namespace fakes {
 extern std::deque<std::wstring> replies;  // bodies the next fetches return; "DELAYED" when none
-extern std::vector<std::wstring> fetched;
+extern std::vector<std::string> fetched;  // addresses, as bytes of code page 1252
 extern std::vector<std::wstring> started;    // command lines, in order
 extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
 extern std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program and parameters
 extern TokenFacts token;                                             // what tokenFacts answers
-extern std::vector<std::wstring> opened;
+extern std::vector<std::string> opened;
 extern std::wstring menuText[menuEntryCount];
 extern bool menuEnabled[menuEntryCount];
 extern int closed;
@@ -34,6 +34,7 @@ const wchar_t kSystemFolder[] = SYSTEM_FOLDER;
 
 // A Form1 after start-up from commandLine on a system in kSystemFolder, with
 // its texts loaded.
-void startForm(Form1& form, const wchar_t* commandLine = L"");
+void startForm(Form1& form, const char* commandLine = "");
 
 inline std::wstring str(const WBuf& b) { return std::wstring(b.c_str(), b.size()); }
+inline std::string str(const Buf& b) { return std::string(b.c_str(), b.size()); }

@@ -5,9 +5,9 @@
 namespace {
 
 struct Effects {
-    std::vector<std::wstring> fetched;
+    std::vector<std::string> fetched;
     std::vector<std::wstring> started;
-    std::vector<std::wstring> opened;
+    std::vector<std::string> opened;
     int closed;
 };
 
@@ -15,7 +15,7 @@ struct Effects {
 Effects choose(MenuEntry entry, const wchar_t* status)
 {
     Form1 f;
-    startForm(f, L"D:\\T\\bin\\tessaron.exe -x*http://h/");
+    startForm(f, "D:\\T\\bin\\tessaron.exe -x*http://h/");
     if (status) {
         fakes::replies = {status};
         MenuOpening(f, fakes::ports);
@@ -26,14 +26,15 @@ Effects choose(MenuEntry entry, const wchar_t* status)
 }
 
 using Words = std::vector<std::wstring>;
+using Addresses = std::vector<std::string>;
 
 struct Case {
     const char* name;
     MenuEntry entry;
     const wchar_t* status;
-    Words fetched;
+    Addresses fetched;
     Words started;
-    Words opened;
+    Addresses opened;
     int closed;
 };
 
@@ -61,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StopStartNoAnswerYet", mnuTrayStopStart, L"DELAYED", {}, {}, {}, 0},
         Case{"StartWhenStopped", mnuTrayStopStart, kStopped, {}, {SYSTEM_NET L" start TESSARON"}, {}, 0},
         Case{"StopWhenRunning", mnuTrayStopStart, kRunning, {}, {SYSTEM_NET L" stop TESSARON"}, {}, 0},
-        Case{"PauseWhenActive", mnuTrayStatus, kRunning, {L"http://h/tessaron/agent.jsp?cmd=PASSTHRU"}, {}, {}, 0},
-        Case{"ActivateWhenPaused", mnuTrayStatus, kPaused, {L"http://h/tessaron/agent.jsp?cmd=ACTIVE"}, {}, {}, 0},
-        Case{"Admin", mnuTrayAdmin, kRunning, {}, {}, {L"http://h/tessaron/status.jsp"}, 0},
-        Case{"UserGuide", mnuTrayDoc, nullptr, {}, {}, {L"s111"}, 0},
-        Case{"WebSite", mnuTrayWebsite, nullptr, {}, {}, {L"http://www.tessaron.com/"}, 0},
+        Case{"PauseWhenActive", mnuTrayStatus, kRunning, {"http://h/tessaron/agent.jsp?cmd=PASSTHRU"}, {}, {}, 0},
+        Case{"ActivateWhenPaused", mnuTrayStatus, kPaused, {"http://h/tessaron/agent.jsp?cmd=ACTIVE"}, {}, {}, 0},
+        Case{"Admin", mnuTrayAdmin, kRunning, {}, {}, {"http://h/tessaron/status.jsp"}, 0},
+        Case{"UserGuide", mnuTrayDoc, nullptr, {}, {}, {"s111"}, 0},
+        Case{"WebSite", mnuTrayWebsite, nullptr, {}, {}, {"http://www.tessaron.com/"}, 0},
         Case{"AboutStartsMainProgramAsGiven", mnuTrayAbout, nullptr, {}, {L"D:\\T\\bin\\tessaron.exe -x"}, {}, 0},
         Case{"Close", mnuTrayClose, kRunning, {}, {}, {}, 1},
         Case{"Separator", mnuTraySep0, kRunning, {}, {}, {}, 0}),
@@ -74,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Command, MenuOpeningAsksForTheStatus)
 {
     Form1 f;
-    startForm(f, L"m.exe*http://h/");
+    startForm(f, "m.exe*http://h/");
     MenuOpening(f, fakes::ports);
-    EXPECT_EQ(fakes::fetched, Words{L"http://h/tessaron/agent.jsp"});
+    EXPECT_EQ(fakes::fetched, Addresses{"http://h/tessaron/agent.jsp"});
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_P(Notice, ReachesInfoProgramAsOneArgument)
 {
     const Case& c = GetParam();
     Form1 f;
-    startForm(f, L"C:\\K\\bin\\t.exe");
+    startForm(f, "C:\\K\\bin\\t.exe");
     ShowNotice(f, fakes::ports, c.text.c_str(), c.text.size());
     if (!c.argument) {
         EXPECT_TRUE(fakes::started.empty());

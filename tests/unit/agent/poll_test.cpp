@@ -4,22 +4,22 @@
 
 namespace {
 
-const std::wstring kPoll = L"http://h/tessaron/agent.jsp?cmd=";
+const std::string kPoll = "http://h/tessaron/agent.jsp?cmd=";
 
 TEST(PollSchedule, StartupThenEveryThirdTickFromTheFirst)
 {
     Form1 f;
-    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     PollServer(f, fakes::ports, true);
     EXPECT_EQ(f.pollCount, 2);
-    std::vector<std::wstring> expected{kPoll + L"startup"};
+    std::vector<std::string> expected{kPoll + "startup"};
     EXPECT_EQ(fakes::fetched, expected);
 
     const char* ticks = "x..x..x..x";  // x: the tick sends "info"
     for (const char* t = ticks; *t; ++t) {
         PollServer(f, fakes::ports, false);
         if (*t == 'x')
-            expected.push_back(kPoll + L"info");
+            expected.push_back(kPoll + "info");
         EXPECT_EQ(fakes::fetched, expected) << "tick " << (t - ticks + 1);
     }
 }
@@ -27,17 +27,17 @@ TEST(PollSchedule, StartupThenEveryThirdTickFromTheFirst)
 TEST(PollSchedule, StartupPollOutOfTurnLeavesTheCount)
 {
     Form1 f;
-    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     f.pollCount = 1;
     PollServer(f, fakes::ports, true);
-    EXPECT_EQ(fakes::fetched, std::vector<std::wstring>{kPoll + L"startup"});
+    EXPECT_EQ(fakes::fetched, std::vector<std::string>{kPoll + "startup"});
     EXPECT_EQ(f.pollCount, 1);
 }
 
 TEST(PollSchedule, UnansweredPollStillRestartsTheCount)
 {
     Form1 f;
-    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     fakes::replies = {L"DELAYED"};
     PollServer(f, fakes::ports, false);
     EXPECT_EQ(f.pollCount, 0);
@@ -56,7 +56,7 @@ TEST_P(PollReply, StartsUpdaterAndNotice)
 {
     const Case& c = GetParam();
     Form1 f;
-    startForm(f, L"C:\\K\\bin\\t.exe*http://h/");
+    startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     for (bool atStartup : {true, false}) {
         fakes::started.clear();
         fakes::replies = {c.body};

@@ -35,7 +35,7 @@ TEST_P(ServiceCommand, StartsNetDirectlyOrThroughTheConsentPrompt)
     const ServiceCase& c = GetParam();
     fakes::reset();
     Form1 f;
-    ReadCommandLine(f, L"D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder);
+    ReadCommandLine(f, fakes::ports, "D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder);
     LoadTexts(f, fakes::ports);
     if (c.status) {
         fakes::replies = {c.status};
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FolderCase {
     const char* name;
-    const wchar_t* commandLine;
+    const char* commandLine;
     const wchar_t* binFolder;
 };
 
@@ -108,13 +108,13 @@ TEST_P(StartFolder, ProgramsStartInBin)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFolder,
     ::testing::Values(
-        FolderCase{"Default", L"", L"C:\\Program Files\\Tessaron\\bin"},
-        FolderCase{"DerivedFromMainProgram", L"D:\\Apps\\Tessaron\\bin\\tessaron.exe -x", L"D:\\Apps\\Tessaron\\bin"},
-        FolderCase{"MainProgramElsewhere", L"D:\\Other\\tessaron.exe*http://h/*D:\\T", L"D:\\T\\bin"},
-        FolderCase{"MainProgramAtDriveRoot", L"C:\\tessaron.exe", L"C:\\Program Files\\Tessaron\\bin"},
+        FolderCase{"Default", "", L"C:\\Program Files\\Tessaron\\bin"},
+        FolderCase{"DerivedFromMainProgram", "D:\\Apps\\Tessaron\\bin\\tessaron.exe -x", L"D:\\Apps\\Tessaron\\bin"},
+        FolderCase{"MainProgramElsewhere", "D:\\Other\\tessaron.exe*http://h/*D:\\T", L"D:\\T\\bin"},
+        FolderCase{"MainProgramAtDriveRoot", "C:\\tessaron.exe", L"C:\\Program Files\\Tessaron\\bin"},
         // The quote that opens the whole argument string is no part of the folder.
-        FolderCase{"QuotedWholeTwoFields", L"\"C:\\K 1\\bin\\t.exe*http://h/\"", L"C:\\K 1\\bin"},
-        FolderCase{"QuotedWholeThreeFields", L"\"C:\\K\\bin\\t.exe*http://h/*C:\\K\"", L"C:\\K\\bin"}),
+        FolderCase{"QuotedWholeTwoFields", "\"C:\\K 1\\bin\\t.exe*http://h/\"", L"C:\\K 1\\bin"},
+        FolderCase{"QuotedWholeThreeFields", "\"C:\\K\\bin\\t.exe*http://h/*C:\\K\"", L"C:\\K\\bin"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

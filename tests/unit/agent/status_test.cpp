@@ -4,21 +4,21 @@
 
 namespace {
 
-const wchar_t kAgent[] = L"http://h/tessaron/agent.jsp";
-const wchar_t kPause[] = L"http://h/tessaron/agent.jsp?cmd=PASSTHRU";
-const wchar_t kActivate[] = L"http://h/tessaron/agent.jsp?cmd=ACTIVE";
+const char kAgent[] = "http://h/tessaron/agent.jsp";
+const char kPause[] = "http://h/tessaron/agent.jsp?cmd=PASSTHRU";
+const char kActivate[] = "http://h/tessaron/agent.jsp?cmd=ACTIVE";
 
 struct MenuState {
     std::wstring serviceCommand;
     std::wstring stopStartText;
     bool statusEnabled;
     std::wstring statusText;
-    std::wstring filterUrl;
+    std::string filterUrl;
     bool adminEnabled;
 };
 
-const MenuState kUnknown{L"", L"s105", true, L"s106", L"", true};
-const MenuState kStopped{SYSTEM_NET L" start TESSARON", L"s105", false, L"s106", L"", false};
+const MenuState kUnknown{L"", L"s105", true, L"s106", "", true};
+const MenuState kStopped{SYSTEM_NET L" start TESSARON", L"s105", false, L"s106", "", false};
 const MenuState kActive{SYSTEM_NET L" stop TESSARON", L"s104", true, L"s106", kPause, true};
 const MenuState kPaused{SYSTEM_NET L" stop TESSARON", L"s104", true, L"s107", kActivate, true};
 
@@ -43,10 +43,10 @@ class Status : public ::testing::TestWithParam<Case> {};
 TEST_P(Status, ReplySetsMenuState)
 {
     Form1 f;
-    startForm(f, L"m.exe*http://h/");
+    startForm(f, "m.exe*http://h/");
     fakes::replies.push_back(GetParam().body);
     RefreshStatus(f, fakes::ports);
-    EXPECT_EQ(fakes::fetched, std::vector<std::wstring>{kAgent});
+    EXPECT_EQ(fakes::fetched, std::vector<std::string>{kAgent});
     expectState(f, *GetParam().state);
 }
 
@@ -80,7 +80,7 @@ TEST(Status, TextsAtStartUpAreTheUnknownState)
 TEST(Status, NoAnswerKeepsThePreviousState)
 {
     Form1 f;
-    startForm(f, L"m.exe*http://h/");
+    startForm(f, "m.exe*http://h/");
     fakes::replies = {L"1*passthru*3*4", L"DELAYED"};
     RefreshStatus(f, fakes::ports);
     RefreshStatus(f, fakes::ports);  // and the fake's default is "DELAYED" too

@@ -1,0 +1,133 @@
+// Form1's window: hidden, never shown, no taskbar button. It owns Timer1, the
+// pop-up menu mnuTray and the record of Form1's fields, and lives until
+// mnuTrayClose destroys it. One window procedure, FormProc, handles all its
+// messages; the tray's go on to TrayWindowProc.
+#include "formwindow.h"
+
+#include "agent.h"
+#include "winlayer.h"
+
+namespace {
+
+const UINT kTimer1Interval = 45000;
+
+static_assert(IDM_TRAY_ADMIN == IDM_TRAY_FIRST + mnuTrayAdmin && IDM_TRAY_DOC == IDM_TRAY_FIRST + mnuTrayDoc &&
+                  IDM_TRAY_WEBSITE == IDM_TRAY_FIRST + mnuTrayWebsite &&
+                  IDM_TRAY_STOPSTART == IDM_TRAY_FIRST + mnuTrayStopStart &&
+                  IDM_TRAY_STATUS == IDM_TRAY_FIRST + mnuTrayStatus &&
+                  IDM_TRAY_ABOUT == IDM_TRAY_FIRST + mnuTrayAbout && IDM_TRAY_CLOSE == IDM_TRAY_FIRST + mnuTrayClose,
+              "resource.h numbers the menu commands in menu.h's order");
+
+UINT commandId(int entry) { return IDM_TRAY_FIRST + static_cast<UINT>(entry); }
+
+Form1 form;     // Form1's fields: the state the core works on
+HWND form1;     // Form1's window
+HMENU mnuTray;  // its pop-up menu
+
+void setMenuText(MenuEntry entry, const wchar_t* text)
+{
+    Ansi ansi(text);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = ansi.data();
+    SetMenuItemInfoA(mnuTray, commandId(entry), FALSE, &item);
+}
+
+void setMenuEnabled(MenuEntry entry, bool enabled)
+{
+    EnableMenuItem(mnuTray, commandId(entry), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void openAddress(const char* address)
+{
+    ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void closeWindow() { DestroyWindow(form1); }
+
+const AgentPorts ports = {FetchUrl,       StartProgram,   CommandLineText, openAddress,
+                          setMenuText,    setMenuEnabled, LoadText,        closeWindow,
+                          StartElevated,  ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == IDT_TIMER1)
+            PollServer(form, ports, false);
+        return 0;
+    case WM_INITMENUPOPUP:
+        if (reinterpret_cast<HMENU>(wParam) == mnuTray)
+            MenuOpening(form, ports);
+        return 0;
+    case WM_COMMAND: {
+        UINT id = LOWORD(wParam);
+        if (id >= IDM_TRAY_FIRST && id < commandId(menuEntryCount))
+            MenuCommand(form, ports, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
+        return 0;
+    }
+    case WM_DESTROY:
+        RemoveTrayIcon();
+        KillTimer(window, IDT_TIMER1);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return TrayWindowProc(window, message, wParam, lParam);
+    }
+}
+
+HMENU buildMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    for (int entry = 0; entry < menuEntryCount; ++entry) {
+        if (isSeparator(entry))
+            AppendMenuA(menu, MF_SEPARATOR, commandId(entry), nullptr);
+        else
+            AppendMenuA(menu, MF_STRING | MF_ENABLED, commandId(entry), "");
+    }
+    return menu;
+}
+
+}  // namespace
+
+bool CreateForm1(HINSTANCE instance)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = AGENT_FORM_CLASS;
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    RegisterClassExA(&wc);
+    form1 = CreateWindowExA(WS_EX_TOOLWINDOW, AGENT_FORM_CLASS, "Form1", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                            instance, nullptr);
+    if (!form1)
+        return false;
+    SendMessageA(form1, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
+    SendMessageA(form1, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(wc.hIconSm));
+    SetTimer(form1, IDT_TIMER1, kTimer1Interval, nullptr);
+    mnuTray = buildMenu();
+    return true;
+}
+
+void StartForm1(const char* commandLine)
+{
+    char system[MAX_PATH];
+    UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    WBuf systemFolder;
+    if (length && length < MAX_PATH)
+        AppendFromAnsi(system, length, systemFolder);
+    ReadCommandLine(form, ports, commandLine, systemFolder.c_str());
+    ChooseLanguage();
+    LoadTexts(form, ports);
+    AddTrayIcon(form1, mnuTray);
+    WBuf tip;
+    LoadText(IDS_DISPLAY_NAME, tip);
+    SetTrayTip(tip.c_str());
+    RefreshStatus(form, ports);
+    PollServer(form, ports, true);
+}

@@ -1,0 +1,43 @@
+// The agent's IDs: its resources, its window's messages, timer and menu
+// commands. agent.rc, the Windows layer, the core (the string IDs) and the
+// test tools that drive the agent from outside all take them from here, so
+// plain #defines only: windres reads this file as well as the compiler.
+#pragma once
+
+// The window class the test tools find the agent's hidden window by.
+#define AGENT_FORM_CLASS "TessaronAgentForm"
+
+// The icon: the program's, the window's and the notification area's.
+#define IDI_AGENT 1
+
+// The string table, in French and in English (United Kingdom).
+#define IDS_ADMIN 100         // menu: the server's administration page
+#define IDS_DOC 101           // menu: the user guide
+#define IDS_WEBSITE 102       // menu: the product's web site
+#define IDS_STOP 104          // menu: stop the service
+#define IDS_START 105         // menu: start the service
+#define IDS_PAUSE 106         // menu: pause the filtering
+#define IDS_ACTIVATE 107      // menu: activate the filtering
+#define IDS_ABOUT 108         // menu: the main program
+#define IDS_CLOSE 109         // menu: close the agent
+#define IDS_GUIDE 111         // the user guide's address in the user's language
+#define IDS_DISPLAY_NAME 112  // the tooltip
+
+// The message the shell sends to the window for the icon's mouse events;
+// the test tools post it to play a click.
+#define WM_AGENT_TRAYICON 2025
+
+// Timer1, the poll's 45-second tick.
+#define IDT_TIMER1 1
+
+// The pop-up menu's command ids: IDM_TRAY_FIRST + the entry's MenuEntry
+// (menu.h). The separators have the ids in between (102, 104, 107), so that
+// every entry's id follows from its place.
+#define IDM_TRAY_FIRST 100
+#define IDM_TRAY_ADMIN 100
+#define IDM_TRAY_DOC 101
+#define IDM_TRAY_WEBSITE 103
+#define IDM_TRAY_STOPSTART 105
+#define IDM_TRAY_STATUS 106
+#define IDM_TRAY_ABOUT 108
+#define IDM_TRAY_CLOSE 109

@@ -1,0 +1,22 @@
+// The agent's Windows layer, and what its modules give each other. The core
+// (agent.h) reaches Windows only through the AgentPorts that formwindow.cpp
+// fills with these functions; it sees none of them itself.
+//
+//   winmain.cpp    WinMain: one agent per session, Form1 created and started,
+//                  the message loop, the exit code (exitcodes.h)
+//   formwindow     Form1's window: FormProc, the menu mnuTray, Timer1, the ports
+//   apistuff       the notification icon and the tray's messages of FormProc
+//                  (TrayWindowProc), process starts, the token's elevation
+//   fetch          FetchUrl: the HTTP GET on WinINet
+//   texts          the string table in the user's language
+//   textconv       Unicode to and from the system's code pages
+//   resource.h     the IDs, shared with agent.rc and the test tools
+#pragma once
+
+#include "apistuff.h"
+#include "exitcodes.h"
+#include "fetch.h"
+#include "formwindow.h"
+#include "resource.h"
+#include "textconv.h"
+#include "texts.h"
