@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "winload.h"
 #include "resource.h"
 #include "textconv.h"
 #include "trayicon.h"
@@ -46,33 +47,29 @@ BOOL notify(DWORD message)
 // nothing to do before.
 void allowFromShell(HWND window, UINT message)
 {
-    typedef BOOL(WINAPI * PerWindow)(HWND, UINT, DWORD, void*);
-    typedef BOOL(WINAPI * PerProcess)(UINT, DWORD);
+    DECLARE_WINDOWS_FUNCTION_AS(static, BOOL, ChangeWindowMessageFilterEx, (HWND, UINT, DWORD, void*));
+    DECLARE_WINDOWS_FUNCTION_AS(static, BOOL, ChangeWindowMessageFilter, (UINT, DWORD));
     const DWORD msgfltAllow = 1;  // MSGFLT_ALLOW
     const DWORD msgfltAdd = 1;    // MSGFLT_ADD
     HMODULE user32 = GetModuleHandleA("user32.dll");
-    FARPROC ex = GetProcAddress(user32, "ChangeWindowMessageFilterEx");
-    FARPROC plain = ex ? nullptr : GetProcAddress(user32, "ChangeWindowMessageFilter");
-    if (ex)
-        reinterpret_cast<PerWindow>(reinterpret_cast<void*>(ex))(window, message, msgfltAllow, nullptr);
-    else if (plain)
-        reinterpret_cast<PerProcess>(reinterpret_cast<void*>(plain))(message, msgfltAdd);
+    if (GET_WINDOWS_FUNCTION(user32, ChangeWindowMessageFilterEx))
+        p_ChangeWindowMessageFilterEx(window, message, msgfltAllow, nullptr);
+    else if (GET_WINDOWS_FUNCTION(user32, ChangeWindowMessageFilter))
+        p_ChangeWindowMessageFilter(message, msgfltAdd);
 }
 
 // The icon is loaded at the small-icon size for the window's DPI, and again
 // whenever that size changes. The per-DPI calls are looked up at run time:
 // Windows before 10 version 1607 has neither.
-typedef int(WINAPI* MetricsForDpi)(int index, UINT dpi);
-typedef UINT(WINAPI* DpiForWindow)(HWND window);
-MetricsForDpi metricsForDpi;
-DpiForWindow dpiForWindow;
+DECLARE_WINDOWS_FUNCTION_AS(, int, GetSystemMetricsForDpi, (int index, UINT dpi));
+DECLARE_WINDOWS_FUNCTION_AS(, UINT, GetDpiForWindow, (HWND window));
 int iconSize;       // the size of the icon in trayIconData, 0 before the first
 HICON loadedIcon;   // that icon, when it is not the window's own
 
-int smallIconForDpi(unsigned dpi) { return metricsForDpi(SM_CXSMICON, dpi); }
+int smallIconForDpi(unsigned dpi) { return p_GetSystemMetricsForDpi(SM_CXSMICON, dpi); }
 int smallIcon() { return GetSystemMetrics(SM_CXSMICON); }
 
-unsigned windowDpi() { return dpiForWindow ? dpiForWindow(trayForm) : 0; }
+unsigned windowDpi() { return p_GetDpiForWindow ? p_GetDpiForWindow(trayForm) : 0; }
 
 // Where the icon's size for the DPI has changed, loads the icon at that
 // size into the record and returns true; the icon it replaces there goes to
@@ -80,7 +77,7 @@ unsigned windowDpi() { return dpiForWindow ? dpiForWindow(trayForm) : 0; }
 // area has the new one.
 bool loadIcon(unsigned dpi, HICON& replaced)
 {
-    IconMetrics metrics = {metricsForDpi ? smallIconForDpi : nullptr, smallIcon};
+    IconMetrics metrics = {p_GetSystemMetricsForDpi ? smallIconForDpi : nullptr, smallIcon};
     int size = iconSize;
     if (!ResizeTrayIcon(size, metrics, dpi))
         return false;
@@ -113,9 +110,8 @@ void AddTrayIcon(HWND window, HMENU menu)
     trayForm = window;
     trayMenu = menu;
     HMODULE user32 = GetModuleHandleA("user32.dll");
-    metricsForDpi =
-        reinterpret_cast<MetricsForDpi>(reinterpret_cast<void*>(GetProcAddress(user32, "GetSystemMetricsForDpi")));
-    dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    GET_WINDOWS_FUNCTION(user32, GetSystemMetricsForDpi);
+    GET_WINDOWS_FUNCTION(user32, GetDpiForWindow);
     HICON none = nullptr;
     if (!loadIcon(windowDpi(), none)) {
         // The window's own icon rather than none.
