@@ -105,9 +105,8 @@ def main():
     if "launcher" in BUILT:
         with wine.session():
             launcher_start_time()
-    for program in BUILT:
-        script = ROOT / "tools" / ("bench_%s.py" % program)
-        if script.exists():
+    for script in sorted((ROOT / "tools").glob("bench_*.py")):
+        if script.stem[len("bench_"):] in BUILT:
             subprocess.run([sys.executable, str(script)], check=False)
 
 
