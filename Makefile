@@ -6,8 +6,11 @@
 # make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
 
 BUILD   := build
-PROGRAMS := launcher shortcutmaker agent
-KX_PROGRAMS = $(shell echo $(PROGRAMS) | tr ' ' ';')
+# Empty: every program of tools/programs.py; PROGRAMS="launcher agent" only those.
+PROGRAMS :=
+# Without PROGRAMS the cached list of an earlier run is dropped, so that
+# CMake takes every program again.
+KX_PROGRAMS = $(if $(strip $(PROGRAMS)),-DKX_PROGRAMS="$(shell echo $(PROGRAMS) | tr ' ' ';')",-UKX_PROGRAMS)
 JOBS    := $(shell nproc)
 WIN     := $(BUILD)/win32
 NATIVE  := $(BUILD)/native
@@ -15,14 +18,14 @@ FUZZ    := $(BUILD)/fuzz
 FUZZ_SECONDS := 300
 CMAKE_WIN    := cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
                 -DCMAKE_BUILD_TYPE=MinSizeRel -DKX_BIN_DIR=$(abspath $(BUILD)/bin) \
-                -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) -DKX_PROGRAMS="$(KX_PROGRAMS)"
+                -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) $(KX_PROGRAMS)
 CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_BIN_DIR=$(abspath $(BUILD)/bin) -DKX_TESTBIN_DIR=$(abspath $(BUILD)/testbin) \
                 -DKX_WINE_DIR=$(abspath $(BUILD)/wine) -DKX_WINE64_DIR=$(abspath $(BUILD)/wine64) \
-                -DKX_PROGRAMS="$(KX_PROGRAMS)" \
+                $(KX_PROGRAMS) \
                 -DKX_FUZZ_DIR=$(abspath $(FUZZ))
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-                -DKX_PROGRAMS="$(KX_PROGRAMS)"
+                $(KX_PROGRAMS)
 
 .PHONY: all deps windows native fuzzers test demo dist bench fuzz clean
 
@@ -62,8 +65,8 @@ demo: deps
 bench: deps
 	@$(MAKE) --no-print-directory windows
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD)/native-release -j $(JOBS) --target scan_bench -- --no-print-directory
-	@BUILD_DIR=$(abspath $(BUILD)) python3 tools/bench.py
+	@cmake --build $(BUILD)/native-release -j $(JOBS) --target bench_tools -- --no-print-directory
+	@BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
 
 clean:
 	rm -rf $(BUILD)

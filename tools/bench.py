@@ -2,7 +2,9 @@
 """make bench: size and speed of the Windows programs, each figure measured
 side by side with its baseline in the same run, as a ratio.
 
-Prints one Markdown table. The programs' own sections come from
+Prints one Markdown table, of the programs built ($KX_PROGRAMS, else all).
+The launcher's rows are here, the readers' speed where the launcher and the
+shortcut maker are built; the other programs' sections come from
 tools/bench_<program>.py scripts, which print rows of the same table.
 """
 import os
@@ -13,7 +15,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from benchlib import BUILD, ROOT, row, size_row
+from benchlib import BUILD, BUILT, ROOT, row, size_row
 import wine  # noqa: E402  (benchlib puts the test harness on the path)
 
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
@@ -96,15 +98,16 @@ def scan_speed():
 def main():
     print("| figure | value | baseline | ratio | goal |")
     print("|---|---|---|---|---|", flush=True)
-    size_row(wine.BIN / "launcher.exe", 48)
-    scan_speed()
-    wine.start()
-    try:
-        launcher_start_time()
-    finally:
-        wine.stop()
+    if "launcher" in BUILT:
+        size_row(wine.BIN / "launcher.exe", 48)
+    if "launcher" in BUILT and "shortcutmaker" in BUILT:
+        scan_speed()
+    if "launcher" in BUILT:
+        with wine.session():
+            launcher_start_time()
     for script in sorted((ROOT / "tools").glob("bench_*.py")):
-        subprocess.run([sys.executable, str(script)], check=False)
+        if script.stem[len("bench_"):] in BUILT:
+            subprocess.run([sys.executable, str(script)], check=False)
 
 
 if __name__ == "__main__":

@@ -158,12 +158,9 @@ def idle_cpu():
 
 def main():
     size_row(wine.BIN / "TessaronAgent.exe", GOAL_KIB)
-    wine.start()
-    try:
+    with wine.session():
         polls()
         idle_cpu()
-    finally:
-        wine.stop()
 
 
 if __name__ == "__main__":

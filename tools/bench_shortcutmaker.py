@@ -10,7 +10,7 @@ saves, measured in the same run and the same Wine session.
 The programs are taken from $KX_BIN_DIR and $KX_TESTBIN_DIR (else build/bin
 and build/testbin). The Wine prefix is $KX_WINE_DIR, else the bench's own
 (benchlib); a session already running there is used as it is, else one is
-started and stopped again.
+started and stopped again (wine.session).
 """
 import shutil
 import statistics
@@ -76,14 +76,8 @@ def main():
     for name, goal_kib in (("KorvexShortcutMaker.exe", 160), ("CREATESHORTCUT.DLL", 64)):
         size_row(wine.BIN / name, goal_kib)
 
-    running = wine.DISPLAY_FILE.exists()
-    if not running:
-        wine.start()
-    try:
+    with wine.session(reuse=True):
         maker, saver = speed()
-    finally:
-        if not running:
-            wine.stop()
     row("maker on a %d-entry list" % ENTRIES, "%.2f s" % maker,
         "%.2f s (%d bare IShellLink saves)" % (saver, ENTRIES), maker / saver, "≤ 1.20")
     return 0

@@ -1,15 +1,19 @@
-"""What the benchmark scripts share: where the programs and the bench's own
-Wine prefix are, and how a row of the table is printed."""
+"""What the benchmark scripts share: the programs of the build, the bench's
+own Wine folder (the tests' harness pointed at it), and how a row of the
+table is printed."""
 import os
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
-os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
-os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
-os.environ.setdefault("KX_WINE_DIR", str(BUILD / "bench" / "wine"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import programs  # noqa: E402
+import wine  # noqa: E402
+
+# $KX_WINE_DIR, else build/bench/wine; 32-bit unless $KX_WINE_ARCH says win64.
+wine.configure(os.environ.get("KX_WINE_DIR") or BUILD / "bench" / "wine", build=BUILD)
+BUILT = programs.built()
 
 
 def row(figure, value, baseline, ratio, goal):

@@ -25,21 +25,19 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
 DEMO = Path(os.environ.get("KX_DEMO_DIR", BUILD / "demo"))  # the dist tree and the screenshots
-os.environ.setdefault("KX_BIN_DIR", str(BUILD / "bin"))
-os.environ.setdefault("KX_TESTBIN_DIR", str(BUILD / "testbin"))
-os.environ["KX_WINE_DIR"] = os.environ.get("KX_DEMO_WINE_DIR", str(DEMO / "wine"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
 import drawicons  # noqa: E402
 import wine  # noqa: E402
-from agentlib import driver  # noqa: E402
+from agentlib import CLOSE, HOLD_OPEN, choose, driver  # noqa: E402
 from makerlib import read_link, read_url  # noqa: E402
 from standin_server import RUNNING, StandinServer, reply  # noqa: E402
 
+# The demo's own Wine folder, of the Windows $KX_WINE_ARCH names (default 32-bit).
+wine.configure(os.environ.get("KX_DEMO_WINE_DIR") or DEMO / "wine", build=BUILD)
+
 HOME = "C:\\Program Files\\Tessaron"
-# The scaling of every Wine process started after it is set: LogPixels 96 is 100 %.
-SCALING = r"HKCU\Control Panel\Desktop"
 MENU_SHOTS = [  # the agent's language, its scaling, the screenshot
     (None, 96, "agent-menu-en.png"),
     (None, 192, "agent-menu-en-200.png"),
@@ -50,7 +48,6 @@ MENU_SHOTS = [  # the agent's language, its scaling, the screenshot
 ICON_SIZES = (16, 24, 32)
 TASKBARS = ((0xF3, 0xF3, 0xF3), (0x20, 0x20, 0x20))
 NOTICE = 'Tessaron 3.5.1 is ready: read "What\'s new" in C:\\Program Files\\Tessaron\\'
-CLOSE = "ddddddd" + "r"  # the last entry of the menu
 
 
 class StepFailed(Exception):
@@ -86,7 +83,7 @@ class Demo:
         self.step("install", "Install the dist tree in %s" % HOME)
         self.home = wine.unix_path(HOME)
         shutil.rmtree(self.home, ignore_errors=True)
-        tree = dist.build(DEMO / "dist")
+        tree = dist.build(DEMO / "dist", wine.BIN)
         shutil.copytree(tree, self.home)
         self.bin = self.home / "bin"
         for name in ("javaw.exe", "java.exe"):
@@ -127,26 +124,16 @@ class Demo:
         self.say("at %s: running, filtering active; the first info poll carries a notice, "
                  "the next one an update request" % self.server.base_url)
 
-    @staticmethod
-    def scaling(dpi):
-        wine.wine_run(["reg", "add", SCALING, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"])
-
     def start_agent(self, language=None):
         env = {"LC_ALL": language, "LANG": language} if language else None
-        base = wine.env
-        if env:
-            wine.env = lambda: dict(base(), **env)
-        try:
-            self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" *%s' % (HOME, self.server.base_url),
-                                            cwd=HOME + "\\bin", timeout_ms=600000)
-        finally:
-            wine.env = base
+        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" *%s' % (HOME, self.server.base_url),
+                                        cwd=HOME + "\\bin", timeout_ms=600000, extra_env=env)
         self.check(driver("find", 30000)[0] == 0, "the agent's window did not appear")
 
     def agent_start(self):
         self.step("agent", "Start the tray agent: TessaronAgent.exe *%s" % self.server.base_url)
         self.server.clear()
-        self.scaling(96)
+        wine.set_scaling(96)
         self.start_agent()
         kinds = self.server.wait_requests(2, timeout=20)
         self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
@@ -161,7 +148,7 @@ class Demo:
             if (language, dpi) != now:
                 # A new agent process takes the language and the scaling.
                 self.close_agent(quiet=True)
-                self.scaling(dpi)
+                wine.set_scaling(dpi)
                 self.start_agent(language)
                 now = (language, dpi)
             shot = DEMO / name
@@ -196,7 +183,7 @@ class Demo:
         """Opens the menu, takes the screen while it is open, then closes it with Escape."""
         out = wine.WINE_DIR / "menu-driver.txt"
         with open(out, "wb") as o:
-            proc = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "menu", "30000", "wwwe"],
+            proc = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "menu", "30000", HOLD_OPEN],
                                     env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while b"\n" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
@@ -244,7 +231,7 @@ class Demo:
     def close_agent(self, quiet=False):
         if not quiet:
             self.step("close", "Close the agent from its menu")
-        self.check(driver("menu", 60000, CLOSE)[0] == 0, "the menu did not open")
+        self.check(driver("menu", 60000, choose(CLOSE))[0] == 0, "the menu did not open")
         self.check(driver("gone", 20000)[0] == 0, "the agent did not end")
         self.agent.wait(60)
         self.agent = None
@@ -262,22 +249,21 @@ class Demo:
 
     def run(self):
         print("Tessaron on Wine, in the demo's own prefix %s" % wine.PREFIX, flush=True)
-        wine.start()
-        try:
-            for step in (self.install, self.shortcuts, self.serve, self.agent_start, self.screenshots,
-                         self.notice, self.update, self.close_agent, self.remove):
-                step()
-        except StepFailed as failure:
-            print("\nFAILED at step %d: %s" % (self.number, failure), flush=True)
-            return 1
-        finally:
-            if self.agent:
-                if driver("find", 0)[0] == 0:
-                    driver("menu", 20000, CLOSE)
-                self.agent.wait(60)
-            if self.server:
-                self.server.stop()
-            wine.stop()
+        with wine.session():
+            try:
+                for step in (self.install, self.shortcuts, self.serve, self.agent_start, self.screenshots,
+                             self.notice, self.update, self.close_agent, self.remove):
+                    step()
+            except StepFailed as failure:
+                print("\nFAILED at step %d: %s" % (self.number, failure), flush=True)
+                return 1
+            finally:
+                if self.agent:
+                    if driver("find", 0)[0] == 0:
+                        driver("menu", 20000, choose(CLOSE))
+                    self.agent.wait(60)
+                if self.server:
+                    self.server.stop()
         print("\nAll steps done. Where to look:")
         print("   the installation:   %s" % self.home)
         print("   Java command lines: %s and %s" % (self.bin / "javaw.rec", self.bin / "java.rec"))

@@ -15,24 +15,30 @@ import sys
 import zipfile
 from pathlib import Path
 
+import programs
+
 ROOT = Path(__file__).resolve().parent.parent
 BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
-PROGRAMS = ["KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL", "TessaronAgent.exe"]
+[LAUNCHER] = programs.PROGRAMS["launcher"]  # copied once per Java program
+# Every other program's files, copied as they are.
+PROGRAMS = [name for name in programs.files() if name != LAUNCHER]
 
 
 def java_programs(conf):
     return sorted(set(re.findall(rb"^korvex\.([a-z0-9_.-]+)\.mainclass=", conf, re.M)))
 
 
-def build(dest):
+def build(dest, bin_dir=None):
+    """The tree in dest/Tessaron and its zip, of the programs in bin_dir (default BIN)."""
+    source = Path(bin_dir or BIN)
     tree = dest / "Tessaron"
     shutil.rmtree(dest, ignore_errors=True)
     shutil.copytree(ROOT / "sample", tree)
     conf = (tree / "repository" / "conf" / "wrapper.conf").read_bytes()
     for program in java_programs(conf):
-        shutil.copyfile(BIN / "launcher.exe", tree / "bin" / (program.decode() + ".exe"))
+        shutil.copyfile(source / LAUNCHER, tree / "bin" / (program.decode() + ".exe"))
     for name in PROGRAMS:
-        shutil.copyfile(BIN / name, tree / "bin" / name)
+        shutil.copyfile(source / name, tree / "bin" / name)
     with zipfile.ZipFile(dest / "Tessaron.zip", "w", zipfile.ZIP_DEFLATED) as z:
         for path in sorted(tree.rglob("*")):
             info = zipfile.ZipInfo(str(path.relative_to(dest)) + ("/" if path.is_dir() else ""),

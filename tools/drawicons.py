@@ -3,10 +3,10 @@
 
 Writes launcher.ico (a rocket on a blue tile), agent.ico (an envelope with
 a shield) and maker00.ico .. maker12.ico (the shortcut maker's icons) into
-the directory given on the command line.  The build runs this script; the
-output is byte-for-byte the same on every run.
+the directory given on the command line, or only the icons named after it.
+The build runs this script; the output is byte-for-byte the same on every run.
 
-Usage: python3 tools/drawicons.py OUTDIR
+Usage: python3 tools/drawicons.py OUTDIR [NAME.ico...]
 
 Every picture is drawn with simple geometry on a 32x32 design grid and
 rendered afresh for each pixel size, so that small images keep crisp,
@@ -869,12 +869,16 @@ ICONS = [
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write("usage: drawicons.py OUTDIR\n")
+    """drawicons.py OUTDIR [NAME.ico...]: the icons named (default: all),
+    so that a build of some programs draws only theirs."""
+    known = [name for name, _, _ in ICONS]
+    if len(argv) < 2 or not set(argv[2:]) <= set(known):
+        sys.stderr.write("usage: drawicons.py OUTDIR [%s...]\n" % "|".join(known))
         return 2
     os.makedirs(argv[1], exist_ok=True)
     for name, picture, images in ICONS:
-        write_ico(os.path.join(argv[1], name), picture, images)
+        if name in argv[2:] or len(argv) == 2:
+            write_ico(os.path.join(argv[1], name), picture, images)
     return 0
 
 

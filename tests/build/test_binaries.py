@@ -4,22 +4,22 @@ bytes from two clean builds."""
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
-BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
-PROGRAMS = os.environ.get("KX_PROGRAMS", "launcher,shortcutmaker,agent").split(",")
+sys.path.insert(0, str(ROOT / "tools"))
+import programs  # noqa: E402
 
-# file, subsystem, program it belongs to
-FILES = [
-    ("launcher.exe", "Windows GUI", "launcher"),
-    ("KorvexShortcutMaker.exe", "Windows CUI", "shortcutmaker"),
-    ("CREATESHORTCUT.DLL", "Windows GUI", "shortcutmaker"),
-    ("TessaronAgent.exe", "Windows GUI", "agent"),
-]
+BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
+PROGRAMS = programs.built()
+
+# The subsystem of each file that a program builds (the console is the shortcut maker's).
+SUBSYSTEMS = {name: "Windows CUI" if name == "KorvexShortcutMaker.exe" else "Windows GUI"
+              for name in programs.files()}
 WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32.dll", "OLEAUT32.dll",
                 "WININET.DLL", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
 
@@ -50,8 +50,7 @@ def file_version(rc):
 
 
 def built():
-    return [(name, sub) for name, sub, program in FILES
-            if program in PROGRAMS and (ROOT / program / "CMakeLists.txt").exists()]
+    return [(name, SUBSYSTEMS[name]) for name in programs.files(PROGRAMS)]
 
 
 class PortableExecutables(unittest.TestCase):
@@ -154,7 +153,7 @@ class ShortcutLibraryResources(unittest.TestCase):
         self.assertNotIn("RT_MANIFEST", rc)
 
 
-@unittest.skipUnless("shortcutmaker" in PROGRAMS and (ROOT / "shortcutmaker").is_dir(), "shortcut maker not built")
+@unittest.skipUnless("shortcutmaker" in PROGRAMS, "shortcut maker not built")
 class MakerResources(unittest.TestCase):
     def test_thirteen_icon_groups_from_256_pixels_down(self):
         rc = resources("KorvexShortcutMaker.exe")
@@ -166,7 +165,7 @@ class MakerResources(unittest.TestCase):
                                                                  [(32, 4), (16, 4)]))
 
 
-@unittest.skipUnless("agent" in PROGRAMS and (ROOT / "agent").is_dir(), "agent not built")
+@unittest.skipUnless("agent" in PROGRAMS, "agent not built")
 class AgentResources(unittest.TestCase):
     def test_icon_and_french_version_block(self):
         rc = resources("TessaronAgent.exe")

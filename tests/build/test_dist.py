@@ -11,7 +11,7 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
 
-NEEDED = ["launcher.exe"] + dist.PROGRAMS
+NEEDED = [dist.LAUNCHER] + dist.PROGRAMS
 
 
 @unittest.skipUnless(all((dist.BIN / name).exists() for name in NEEDED), "not every program is built")
@@ -28,7 +28,7 @@ class Distribution(unittest.TestCase):
                         self.assertEqual(z.read(name), (out / name).read_bytes(), name)
             bin_dir = tree / "bin"
             for name in ("tessaron.exe", "info.exe", "vellup.exe"):
-                self.assertEqual((bin_dir / name).read_bytes(), (dist.BIN / "launcher.exe").read_bytes())
+                self.assertEqual((bin_dir / name).read_bytes(), (dist.BIN / dist.LAUNCHER).read_bytes())
             for name in dist.PROGRAMS:
                 self.assertEqual((bin_dir / name).read_bytes(), (dist.BIN / name).read_bytes())
             self.assertTrue((bin_dir / "shortcut.conf").exists())

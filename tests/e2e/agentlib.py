@@ -7,7 +7,8 @@ the pages that ShellExecute opens, and net.exe, a trap: the agent starts the
 system's net by its full path, so the recorder that stands in for the service
 commands is the system folder's net.exe for as long as the tests run (Wine's
 own is put back when the tests' process ends). The agent is driven with
-traydriver.exe.
+traydriver.exe; its pop-up menu by keys (MENU below), the same for the
+tests, the demo and the bench.
 """
 import atexit
 import os
@@ -24,6 +25,23 @@ SYSTEM_NET = "C:\\windows\\system32\\net.exe"
 # The prefix's handler of http addresses (Wine reads HKCR from HKLM only).
 BROWSER_KEY = r"HKLM\Software\Classes\http\shell\open\command"
 DEFAULT_BROWSER = '"C:\\windows\\system32\\winebrowser.exe" "%1"'
+
+# The agent's menu: its command entries from the top (the separators between
+# them are never selected), each by the number of Down presses that selects
+# it when the menu opens with no entry selected. Arrow keys visit disabled
+# entries too; Return on one closes the menu and runs nothing.
+MENU = ("Tessaron Administration", "Documentation", "Tessaron Web Site", "Stop Tessaron | Start Tessaron",
+        "Pause spam filtering | Activate spam filtering", "About Tessaron", "Close Tessaron Agent")
+ADMIN, DOC, WEBSITE, STOPSTART, STATUS, ABOUT, CLOSE = range(1, len(MENU) + 1)
+# traydriver's menu keys: d Down, u Up, r Return, e Escape, w a second's wait.
+DISMISS = "e"  # closes the menu, choosing nothing
+HOLD_OPEN = "www" + DISMISS  # open for three seconds (a screenshot), then closed
+
+
+def choose(entry):
+    """The keys that choose a command entry of the menu (ADMIN .. CLOSE)."""
+    assert 1 <= entry <= len(MENU), entry
+    return "d" * entry + "r"
 
 
 def driver(*args, timeout=180):
@@ -127,14 +145,8 @@ class Installation:
         """Starts the agent with the command-line tail in cwd (default: its bin
         folder); with wait, until its window exists."""
         line = '"%s"%s' % (self.exe, " " + tail if tail else "")
-        base = wine.env
-        if env:
-            wine.env = lambda: dict(base(), **env)
-        try:
-            self.pending = wine.start_program(line, cwd=cwd or self.bin, timeout_ms=timeout_ms,
-                                              extra_env=net_from_file())
-        finally:
-            wine.env = base
+        self.pending = wine.start_program(line, cwd=cwd or self.bin, timeout_ms=timeout_ms,
+                                          extra_env=dict(net_from_file(), **(env or {})))
         if wait:
             code, text = driver("find", 30000)
             assert code == 0, "the agent's window did not appear"
@@ -142,8 +154,8 @@ class Installation:
         return self.pending
 
     def close(self):
-        """Chooses mnuTrayClose; returns the agent's run."""
-        code, _ = driver("menu", 60000, "ddddddd" + "r")
+        """Chooses Close; returns the agent's run."""
+        code, _ = driver("menu", 60000, choose(CLOSE))
         assert code == 0, "the menu did not open and close"
         return self.pending.wait(60)
 
@@ -152,7 +164,7 @@ class Installation:
         if self.pending is None:
             return
         if driver("find", 0)[0] == 0:
-            driver("menu", 60000, "ddddddd" + "r")
+            driver("menu", 60000, choose(CLOSE))
         if driver("gone", 10000)[0] != 0 and self.pid:
             wine.wine_run(["taskkill", "/f", "/pid", str(self.pid)])
         self.pending.wait(60)

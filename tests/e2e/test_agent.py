@@ -12,14 +12,8 @@ import unittest
 import agentlib
 import standin_server as ss
 import wine
-from agentlib import driver
+from agentlib import ABOUT, ADMIN, DISMISS, DOC, STATUS, STOPSTART, WEBSITE, choose, driver
 from standin_server import reply, body
-
-ADMIN, DOC, WEBSITE, STOPSTART, STATUS, ABOUT, CLOSE = range(1, 8)
-
-
-def choose(entry):
-    return "d" * entry + "r"
 
 
 class AgentTest(unittest.TestCase):
@@ -175,7 +169,7 @@ class Polls(AgentTest):
         self.inst.start(self.inst.main_program + "*http://127.0.0.1:%d/" % ss.refused_port())
         self.tick(4)
         self.menu(choose(STOPSTART))  # no status so far: no command to run
-        self.menu("e")
+        self.menu(DISMISS)
         self.assert_running()
         self.assertEqual(self.inst.records("net"), [])
 
@@ -253,7 +247,7 @@ class Menu(AgentTest):
         self.start()
         for mouse in (0x201, 0x202, 0x203, 0x200, 0x204):  # left down/up/double, move, right down
             self.assertEqual(driver("click", mouse)[0], 0)
-        self.assertGreaterEqual(self.menu("e"), 3000)  # shown after the refresh
+        self.assertGreaterEqual(self.menu(DISMISS), 3000)  # shown after the refresh
         self.assertEqual(self.server.kinds(), ["status", "startup", "status"])
 
     def test_french_user_interface_opens_the_french_guide(self):

@@ -3,20 +3,15 @@ scaling when a process starts, its notification area when the session
 starts, so this runs in a Wine session and prefix of its own beside the
 tests' one: the prefix is made once, and its session restarted once after
 the scaling is set."""
-import os
 import unittest
-from pathlib import Path
 
-# Before the harness reads where its prefix is.
-os.environ["KX_WINE_DIR"] = str(Path(os.environ.get("KX_WINE_DIR") or
-                                     Path(__file__).resolve().parents[2] / "build" / "wine")) + "-192dpi"
+import agentlib
+import standin_server as ss
+import wine
+from agentlib import driver
 
-import agentlib  # noqa: E402
-import standin_server as ss  # noqa: E402
-import wine  # noqa: E402
-from agentlib import driver  # noqa: E402
-
-SCALING = r"HKCU\Control Panel\Desktop"  # its LogPixels: the DPI of every process started after
+# build/wine-192dpi beside build/wine, build/wine64-192dpi beside build/wine64
+wine.configure(wine.WINE_DIR.with_name(wine.WINE_DIR.name + "-192dpi"))
 
 
 def log_pixels():
@@ -35,7 +30,7 @@ class AgentAt200Percent(unittest.TestCase):
     def setUpClass(cls):
         wine.start()
         if log_pixels() != 192:
-            wine.wine_run(["reg", "add", SCALING, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"])
+            wine.set_scaling(192)
             wine.start()  # the notification area starts again at 200 %
 
     @classmethod

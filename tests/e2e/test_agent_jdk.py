@@ -20,11 +20,10 @@ from pathlib import Path
 
 import agentlib
 import wine
-from agentlib import driver
+from agentlib import STOPSTART, choose, driver
 
 SOURCE = Path(__file__).resolve().parent / "java" / "AgentPage.java"
 JAVAC = shutil.which("javac")
-STOPSTART = 4  # the menu's fourth command entry
 NOTICE = 'Maintenance tonight at 22:00, see "Notes" in C:\\Program Files\\Tessaron\\ caf\u00e9 cr\u00e8me'
 REPLIES = [  # (kind, body)
     ("status", "RUNNING*ACTIVE*2.0*"),
@@ -95,7 +94,7 @@ class JdkServer(unittest.TestCase):
         self.assertEqual([r.cmdline.decode() for r in vellup], [self.inst.bin + "\\vellup.exe"])
 
         # Opening the menu asks for the status again: running, so the entry stops the service.
-        self.assertEqual(driver("menu", 60000, "d" * STOPSTART + "r")[0], 0, "the menu did not open and close")
+        self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
         self.assertEqual([r.cmdline.decode() for r in wine.wait_records(self.inst.rec("net"), 1)],
                          [agentlib.net_command_line("stop TESSARON")])
         self.assertEqual(self.requests(6)[4:], moved())

@@ -14,7 +14,8 @@ import unittest
 
 import standin_server as ss
 import wine
-from test_agent import STATUS, STOPSTART, AgentTest, choose
+from agentlib import DISMISS, STATUS, STOPSTART, choose
+from test_agent import AgentTest
 
 TLS_DIR = wine.WINE_DIR / "tls"
 HOST = "127.0.0.1"
@@ -140,7 +141,7 @@ class KindsOfReply(RepliesTest):
                 # From the stopped state, only a status read as running lets
                 # the entry stop the service.
                 self.server.script("status", ss.STOPPED)
-                self.menu("e")
+                self.menu(DISMISS)
                 self.server.script("status", *actions)
                 before = len(self.server.requests)
                 self.menu(choose(STOPSTART))

@@ -5,7 +5,7 @@ unchanged but for the agent's trimming."""
 import unittest
 
 import wine
-from agentlib import driver
+from agentlib import CLOSE, choose, driver
 from standin_server import StandinServer, reply
 
 HOME = "C:\\t\\agent road"  # a space in every path on the way
@@ -55,7 +55,7 @@ class RoadTest(unittest.TestCase):
     def tearDown(self):
         if getattr(self, "agent", None):
             if driver("find", 0)[0] == 0:
-                driver("menu", 60000, "ddddddd" + "r")  # Close
+                driver("menu", 60000, choose(CLOSE))
             self.agent.wait(60)
         self.server.stop()
 

@@ -1,16 +1,19 @@
-"""Runs the Windows programs under Wine for the end-to-end tests.
+"""Runs the Windows programs under Wine: the one Wine set-up of the
+end-to-end tests, the demo and the bench.
 
-The tests own their Wine prefix ($KX_WINE_DIR/prefix) with a HOME of its
-own, so Desktop, Start Menu and the rest are real folders inside the prefix
-and nothing reaches the real home. The prefix is 32-bit Windows (build/wine)
-or 64-bit Windows running our 32-bit programs through WoW64 (build/wine64),
-as $KX_WINE_ARCH (or $WINEARCH) says: win32, the default, or win64. One
-wineserver and one Xvfb per prefix live for the whole run:
-`python3 wine.py start` before the tests, `stop` after.
+Each works in a Wine folder of its own (configure(wine_dir, arch)): the
+prefix (<wine folder>/prefix) with a HOME of its own, so Desktop, Start Menu
+and the rest are real folders inside the prefix and nothing reaches the real
+home, and one wineserver and one Xvfb that live for the whole run (start()
+before, stop() after; `python3 wine.py start|stop` for ctest's fixtures).
+The prefix is 32-bit Windows, the default, or 64-bit Windows running our
+32-bit programs through WoW64. Without configure() the module takes what
+ctest sets: $KX_WINE_DIR (else build/wine) and $KX_WINE_ARCH (or $WINEARCH).
 
 Programs under test are started by our watcher, which answers and records
 their message boxes, so a test never hangs on a box and can check its text.
 """
+import contextlib
 import os
 import shutil
 import subprocess
@@ -20,21 +23,36 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
-BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
-TESTBIN = Path(os.environ.get("KX_TESTBIN_DIR", ROOT / "build" / "testbin"))
-WINE_DIR = Path(os.environ.get("KX_WINE_DIR", ROOT / "build" / "wine"))
-PREFIX = WINE_DIR / "prefix"
-DRIVE_C = PREFIX / "drive_c"
-DISPLAY_FILE = WINE_DIR / "display"
-ARCH = os.environ.get("KX_WINE_ARCH") or os.environ.get("WINEARCH") or "win32"
-assert ARCH in ("win32", "win64"), "KX_WINE_ARCH is win32 or win64, not " + ARCH
-WIN64 = ARCH == "win64"
-# %ProgramFiles% of a 32-bit program (a 64-bit program's is C:\Program Files).
-PROGRAM_FILES = "C:\\Program Files (x86)" if WIN64 else "C:\\Program Files"
+# The scaling of every Wine process started after it is set: LogPixels 96 is 100 %.
+SCALING_KEY = r"HKCU\Control Panel\Desktop"
 
 
-def env():
-    """The environment every Wine process of the run gets."""
+def configure(wine_dir=None, arch=None, build=None):
+    """Points the module at a Wine folder and the Windows it holds (win32
+    or win64), and at the programs of a build folder (its bin and testbin).
+    Each one left out comes from the environment (KX_WINE_DIR, KX_WINE_ARCH
+    or WINEARCH, KX_BIN_DIR, KX_TESTBIN_DIR), else from build/."""
+    global BIN, TESTBIN, WINE_DIR, PREFIX, DRIVE_C, DISPLAY_FILE, ARCH, WIN64, PROGRAM_FILES
+    build = Path(build or ROOT / "build")
+    BIN = Path(os.environ.get("KX_BIN_DIR") or build / "bin")
+    TESTBIN = Path(os.environ.get("KX_TESTBIN_DIR") or build / "testbin")
+    WINE_DIR = Path(wine_dir or os.environ.get("KX_WINE_DIR") or build / "wine")
+    PREFIX = WINE_DIR / "prefix"
+    DRIVE_C = PREFIX / "drive_c"
+    DISPLAY_FILE = WINE_DIR / "display"
+    ARCH = arch or os.environ.get("KX_WINE_ARCH") or os.environ.get("WINEARCH") or "win32"
+    assert ARCH in ("win32", "win64"), "the Wine arch is win32 or win64, not " + ARCH
+    WIN64 = ARCH == "win64"
+    # %ProgramFiles% of a 32-bit program (a 64-bit program's is C:\Program Files).
+    PROGRAM_FILES = "C:\\Program Files (x86)" if WIN64 else "C:\\Program Files"
+
+
+configure()
+
+
+def env(extra=None):
+    """The environment every Wine process of the run gets, with extra's
+    variables added (Windows programs see them too)."""
     e = dict(os.environ)
     e.update(
         WINEPREFIX=str(PREFIX),
@@ -46,6 +64,7 @@ def env():
     )
     if DISPLAY_FILE.exists():
         e["DISPLAY"] = DISPLAY_FILE.read_text().strip()
+    e.update(extra or {})
     return e
 
 
@@ -90,6 +109,31 @@ def start():
     subprocess.run(["wineserver", "-p"], check=True, **quiet)
     # The first program of a session boots it (services, explorer).
     subprocess.run(["wine", "cmd", "/c", "exit"], timeout=300, **quiet)
+
+
+def running():
+    """Whether this Wine folder's session is up (its Xvfb lives)."""
+    pid_file = WINE_DIR / "xvfb.pid"
+    try:
+        os.kill(int(pid_file.read_text()), 0)
+    except (OSError, ValueError):
+        return False
+    return DISPLAY_FILE.exists()
+
+
+@contextlib.contextmanager
+def session(reuse=False):
+    """A fresh Wine session for the with-block, stopped after it; with reuse,
+    a session already running in this Wine folder is taken as it is and left
+    running."""
+    if reuse and running():
+        yield
+        return
+    start()
+    try:
+        yield
+    finally:
+        stop()
 
 
 def stop():
@@ -249,10 +293,10 @@ class Run:
         self.stderr = stderr
 
 
-def copy_program(name, dest_dir, as_name=None, source=BIN):
+def copy_program(name, dest_dir, as_name=None, source=None):
     """Copies build/bin/<name> (or a stand-in of testbin) into a prefix folder."""
     dest = Path(dest_dir) / (as_name or name)
-    shutil.copyfile(Path(source) / name, dest)
+    shutil.copyfile(Path(source or BIN) / name, dest)
     return dest
 
 
@@ -273,7 +317,7 @@ def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env
     args = ["wine", win_path(TESTBIN / "watcher.exe"), win_path(report), str(timeout_ms), cwd or "-",
             win_path(command)]
     with open(out, "wb") as o, open(err, "wb") as e:
-        proc = subprocess.Popen(args, env=dict(env(), **(extra_env or {})), stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen(args, env=env(extra_env), stdin=subprocess.DEVNULL,
                                 stdout=o, stderr=e)
 
     class Pending:
@@ -286,6 +330,11 @@ def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env
 
 def run_program(command_line, cwd=None, timeout_ms=60000, extra_env=None):
     return start_program(command_line, cwd, timeout_ms, extra_env=extra_env).wait()
+
+
+def set_scaling(dpi):
+    """The display scaling of the Wine processes started after (96: 100 %)."""
+    return wine_run(["reg", "add", SCALING_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"])
 
 
 def wine_run(args, timeout=120):

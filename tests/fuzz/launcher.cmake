@@ -1,0 +1,2 @@
+# The configuration scan, LineReader below it.
+add_fuzz_target(fuzz_config_scan fuzz_config_scan.cpp launcher_core)
