@@ -89,7 +89,7 @@ Function StartAgent
 FunctionEnd
 
 Section "Tessaron"
-    ; The main program in quotes, so that no part of a folder with spaces is
+    ; The main program in quotes, so that no leading piece of a folder with spaces is
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
     StrCpy $AgentCommand '"$INSTDIR\bin\TessaronAgent.exe" "$INSTDIR\bin\tessaron.exe"*${BASE_URL}*$INSTDIR'
