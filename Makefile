@@ -1,7 +1,9 @@
 # make          builds the Windows programs into build/bin (and the native tests)
 # make test     installs what is missing, builds everything and runs every test
 # make demo     runs a sample installation under Wine, step by step
-# make dist     a ready-to-copy installation tree and its zip in build/dist
+# make dist     a ready-to-copy installation tree, its zip and Tessaron-Setup.exe in build/dist;
+#               SIGN_CERT=<file.pfx> SIGN_PASS=<password> [SIGN_TIMESTAMP=<url>] signs them
+#               (make hands command-line variables to tools/dist.py in its environment)
 # make bench    measures size and speed
 # make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
 

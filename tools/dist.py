@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """make dist: a ready-to-copy Tessaron installation in build/dist/Tessaron,
-and build/dist/Tessaron.zip holding exactly that tree.
+build/dist/Tessaron.zip holding exactly that tree, and the setup that
+installs it, build/dist/Tessaron-Setup.exe (tools/makesetup.py).
 
 bin\\ gets one launcher copy per Java program of the sample wrapper.conf
 (each korvex.<program>.mainclass= line), the shortcut maker with its
 library, the agent and the sample shortcut.conf; repository\\conf\\ gets the
 sample wrapper.conf. The zip's entries carry a fixed date, so the same
-programs give the same zip.
+programs give the same zip. With SIGN_CERT (and SIGN_PASS, SIGN_TIMESTAMP)
+in the environment the programs, the library, the setup and its uninstaller
+are signed (tools/sign.py); without, they stay unsigned.
 """
 import os
 import re
@@ -15,7 +18,9 @@ import sys
 import zipfile
 from pathlib import Path
 
+import makesetup
 import programs
+import sign
 
 ROOT = Path(__file__).resolve().parent.parent
 BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
@@ -28,8 +33,9 @@ def java_programs(conf):
     return sorted(set(re.findall(rb"^korvex\.([a-z0-9_.-]+)\.mainclass=", conf, re.M)))
 
 
-def build(dest, bin_dir=None):
-    """The tree in dest/Tessaron and its zip, of the programs in bin_dir (default BIN)."""
+def build(dest, bin_dir=None, signer=None):
+    """The tree in dest/Tessaron and its zip, of the programs in bin_dir (default BIN),
+    signed by signer when one is given."""
     source = Path(bin_dir or BIN)
     tree = dest / "Tessaron"
     shutil.rmtree(dest, ignore_errors=True)
@@ -39,6 +45,10 @@ def build(dest, bin_dir=None):
         shutil.copyfile(source / LAUNCHER, tree / "bin" / (program.decode() + ".exe"))
     for name in PROGRAMS:
         shutil.copyfile(source / name, tree / "bin" / name)
+    if signer:
+        for path in sorted((tree / "bin").iterdir()):
+            if path.suffix.lower() in (".exe", ".dll"):
+                signer.sign(path)
     with zipfile.ZipFile(dest / "Tessaron.zip", "w", zipfile.ZIP_DEFLATED) as z:
         for path in sorted(tree.rglob("*")):
             info = zipfile.ZipInfo(str(path.relative_to(dest)) + ("/" if path.is_dir() else ""),
@@ -50,6 +60,17 @@ def build(dest, bin_dir=None):
 
 if __name__ == "__main__":
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "dist"
-    tree = build(out)
+    try:
+        signer = sign.from_environment()
+        tree = build(out, signer)
+        setup = makesetup.build(out, tree, signer)
+    except RuntimeError as e:
+        sys.exit("make dist: %s" % e)
     print("installation tree: %s" % tree)
     print("zip:               %s" % (out / "Tessaron.zip"))
+    print("setup:             %s" % (out / setup.name))
+    if signer:
+        print("signed:            the programs, the library, the setup and its uninstaller (SHA-256%s)"
+              % (", time-stamped" if signer.timestamp else ""))
+    else:
+        print("not signed:        no SIGN_CERT given (make dist SIGN_CERT=<file.pfx> SIGN_PASS=<password>)")

@@ -3,8 +3,9 @@
 # the i686 mingw-w64 cross compiler, Wine with its 32-bit half and its 64-bit
 # half (the end-to-end tests run in a 32-bit and in a 64-bit prefix), Xvfb and
 # the native build tools, clang with libFuzzer, a JDK (one end-to-end test runs
-# the agent against the JDK's own HTTP server). Does nothing when everything is
-# there already.
+# the agent against the JDK's own HTTP server), NSIS and osslsigncode for the
+# setup and its signatures (openssl makes the tests' certificate). Does
+# nothing when everything is there already.
 set -eu
 
 need=""
@@ -18,6 +19,9 @@ have xwd || need="$need x11-apps"
 have import || need="$need imagemagick"  # import takes the screenshots
 have zip || need="$need zip"
 have unzip || need="$need unzip"
+have makensis || need="$need nsis"
+have osslsigncode || need="$need osslsigncode"
+have openssl || need="$need openssl"
 have cmake || need="$need cmake"
 have g++ || need="$need g++"
 have python3 || need="$need python3"

@@ -1,0 +1,125 @@
+; How the installation's files are put in place and taken away again. The
+; list of files comes from tools/makesetup.py (InstallTree, RemoveTree), so
+; the uninstaller removes exactly what the setup installed and leaves
+; everything else, with the folders that then still hold something.
+;
+; The configuration that the administrator adapts (wrapper.conf and
+; shortcut.conf) is kept when it has been changed since the setup wrote it:
+; the setup records each one's size and last-write time in the uninstall key
+; ("Stamp:<path>") and compares them before replacing or removing the file.
+; A file that is there without a record (an unpacked zip, an earlier copy)
+; counts as changed.
+
+Var KeptSomething  ; 1 when the uninstaller has left files behind
+
+; $R0 = "<size> <write time high> <write time low>" of FILE, "" when it cannot be read.
+!macro StampOf FILE
+    ClearErrors
+    GetFileTime "${FILE}" $R1 $R2
+    FileOpen $R4 "${FILE}" r
+    ${If} ${Errors}
+        StrCpy $R0 ""
+    ${Else}
+        FileSeek $R4 0 END $R0
+        FileClose $R4
+        StrCpy $R0 "$R0 $R1 $R2"
+    ${EndIf}
+!macroend
+
+!macro RecordStamp REL
+    !insertmacro StampOf "$INSTDIR\${REL}"
+    WriteRegStr HKLM "${UNINST_KEY}" "Stamp:${REL}" $R0
+!macroend
+
+; Installs SOURCE as DIR\NAME, or beside a changed one as DIR\NAME.new.
+!macro InstallKeptIfChanged DIR NAME SOURCE
+    SetOutPath "$INSTDIR\${DIR}"
+    StrCpy $R5 "$INSTDIR\${DIR}\${NAME}"
+    StrCpy $R3 0
+    ${If} ${FileExists} $R5
+        !insertmacro StampOf $R5
+        ReadRegStr $R1 HKLM "${UNINST_KEY}" "Stamp:${DIR}\${NAME}"
+        ${If} $R1 == ""
+        ${OrIf} $R0 != $R1
+            StrCpy $R3 1
+        ${EndIf}
+    ${EndIf}
+    ${If} $R3 = 1
+        File "/oname=${NAME}.new" "${SOURCE}"
+        !insertmacro RecordStamp "${DIR}\${NAME}.new"
+        DetailPrint "$(ConfigKept)"
+    ${Else}
+        File "${SOURCE}"
+        !insertmacro RecordStamp "${DIR}\${NAME}"
+    ${EndIf}
+!macroend
+
+!macro RemoveInstalled REL
+    StrCpy $R5 "$INSTDIR\${REL}"
+    Delete $R5
+    ${If} ${FileExists} $R5
+        DetailPrint "$(FileInUse)"
+        StrCpy $KeptSomething 1
+    ${EndIf}
+!macroend
+
+; Removes REL if it is as the setup wrote it.
+!macro RemoveKeptIfChanged REL
+    StrCpy $R5 "$INSTDIR\${REL}"
+    ${If} ${FileExists} $R5
+        !insertmacro StampOf $R5
+        ReadRegStr $R1 HKLM "${UNINST_KEY}" "Stamp:${REL}"
+        ${If} $R1 != ""
+        ${AndIf} $R0 == $R1
+            !insertmacro RemoveInstalled "${REL}"
+        ${Else}
+            DetailPrint "$(FileKept)"
+            StrCpy $KeptSomething 1
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+; Removes the folder $R5 if it is empty, waiting a few seconds for a program
+; that has just left it (it is still the shortcut maker's console's current
+; folder for a moment); a folder that still holds files stays, named with
+; what it holds.
+!macro RemoveFolderFunction
+Function un.RemoveFolder
+    ${For} $R8 1 25
+        RMDir $R5
+        ${IfNot} ${FileExists} "$R5\*.*"
+            Return
+        ${EndIf}
+        StrCpy $R9 0
+        FindFirst $R6 $R7 "$R5\*.*"
+        ${DoWhile} $R7 != ""
+            ${If} $R7 != "."
+            ${AndIf} $R7 != ".."
+                StrCpy $R9 1
+            ${EndIf}
+            FindNext $R6 $R7
+        ${Loop}
+        FindClose $R6
+        ${If} $R9 = 1
+            ${Break}
+        ${EndIf}
+        Sleep 200
+    ${Next}
+    DetailPrint "$(FolderKept)"
+    StrCpy $KeptSomething 1
+    FindFirst $R6 $R7 "$R5\*.*"
+    ${DoWhile} $R7 != ""
+        ${If} $R7 != "."
+        ${AndIf} $R7 != ".."
+            DetailPrint "    $R7"
+        ${EndIf}
+        FindNext $R6 $R7
+    ${Loop}
+    FindClose $R6
+FunctionEnd
+!macroend
+
+!macro RemoveFolder FOLDER
+    StrCpy $R5 "${FOLDER}"
+    Call un.RemoveFolder
+!macroend
