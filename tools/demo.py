@@ -2,11 +2,13 @@
 """make demo: a Tessaron installation at work under Wine, step by step.
 
 In a Wine prefix of the demo's own (build/demo/wine, with Xvfb), it installs
-the dist tree in C:\\Program Files\\Tessaron, makes the shortcuts, starts a
-stand-in Tessaron server on 127.0.0.1 and the tray agent, and follows one
+Tessaron with its setup (Tessaron-Setup.exe /S) in C:\\Program Files\\Tessaron,
+shows the shortcuts and the entries it made, starts a stand-in Tessaron
+server on 127.0.0.1 and the tray agent as logon would, and follows one
 notice from the server's poll reply through bin\\info.exe (a launcher copy)
 to the Java command line; then an update request starting bin\\vellup.exe.
-It closes the agent, removes the shortcuts and says where to look. Stand-ins
+It closes the agent, uninstalls silently, as Apps and features would, and
+says what the uninstall took away and where to look. Stand-ins
 of ours take the places of Java (javaw.exe, java.exe, which record their
 command lines) and of the server. On the way it takes screenshots of the
 agent's menu (in English at 100 and 200 % scaling, in French) and draws the
@@ -29,9 +31,11 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
 import drawicons  # noqa: E402
+import makesetup  # noqa: E402
 import wine  # noqa: E402
 from agentlib import CLOSE, HOLD_OPEN, choose, driver  # noqa: E402
 from makerlib import read_link, read_url  # noqa: E402
+from setuplib import RUN_KEY, RUN_VALUE, TESSARON_KEY, Installation, values  # noqa: E402
 from standin_server import RUNNING, StandinServer, reply  # noqa: E402
 
 # The demo's own Wine folder, of the Windows $KX_WINE_ARCH names (default 32-bit).
@@ -80,12 +84,24 @@ class Demo:
     # ---- the steps ----------------------------------------------------------
 
     def install(self):
-        self.step("install", "Install the dist tree in %s" % HOME)
+        self.step("install", "Install with the setup: Tessaron-Setup.exe /S /D=%s" % HOME)
         self.home = wine.unix_path(HOME)
-        shutil.rmtree(self.home, ignore_errors=True)
-        tree = dist.build(DEMO / "dist", wine.BIN)
-        shutil.copytree(tree, self.home)
         self.bin = self.home / "bin"
+        tree = dist.build(DEMO / "dist", wine.BIN)
+        self.installation = Installation(HOME, makesetup.build(DEMO / "dist", tree))
+        if values(TESSARON_KEY) is not None:
+            self.installation.uninstall()  # an earlier demo's
+        shutil.rmtree(self.home, ignore_errors=True)
+        self.started = time.time()
+        run = wine.run_program('"%s" /S /D=%s' % (wine.win_path(self.installation.setup), HOME), timeout_ms=180000)
+        self.check(run.exit_code == 0 and not run.boxes, "the setup ended with %s %r" % (run.exit_code, run.boxes))
+        entry = values(TESSARON_KEY)
+        self.check(entry is not None, "the setup left no uninstall entry")
+        self.say("Apps and features: %s %s, %s; uninstalled by %s" % (
+            entry["DisplayName"], entry["DisplayVersion"], entry["Publisher"], entry["UninstallString"]))
+        self.run_value = (values(RUN_KEY) or {}).get(RUN_VALUE)
+        self.check(self.run_value == self.installation.run_value, "the logon entry is %r" % self.run_value)
+        self.say("at every logon: " + self.run_value)
         for name in ("javaw.exe", "java.exe"):
             wine.copy_program("recorder.exe", self.bin, name, wine.TESTBIN)
         for path in sorted(self.bin.iterdir()):
@@ -93,11 +109,7 @@ class Demo:
         self.say("(javaw.exe and java.exe are our recorders standing in for the Java runtime)")
 
     def shortcuts(self):
-        self.step("shortcuts", "Make the shortcuts: KorvexShortcutMaker.exe -p tessaron, in bin")
-        self.started = time.time()
-        run = wine.run_program('"%s\\bin\\KorvexShortcutMaker.exe" -p tessaron' % HOME, cwd=HOME + "\\bin")
-        self.check(run.exit_code == 0 and not run.boxes,
-                   "the shortcut maker ended with %s %r" % (run.exit_code, run.boxes))
+        self.step("shortcuts", "The shortcuts the setup made (it ran KorvexShortcutMaker.exe -p tessaron, in bin)")
         self.menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "TESSARON"
         self.desktop = wine.user_folder("Desktop")
         self.check(self.menu.is_dir(), "no Start-menu folder %s" % self.menu)
@@ -126,12 +138,16 @@ class Demo:
 
     def start_agent(self, language=None):
         env = {"LC_ALL": language, "LANG": language} if language else None
-        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" *%s' % (HOME, self.server.base_url),
-                                        cwd=HOME + "\\bin", timeout_ms=600000, extra_env=env)
+        self.agent = wine.start_program(self.agent_command(), cwd="C:\\windows\\system32", timeout_ms=600000,
+                                        extra_env=env)
         self.check(driver("find", 30000)[0] == 0, "the agent's window did not appear")
 
+    def agent_command(self):
+        """The logon entry's command line, with the stand-in server's address."""
+        return self.run_value.replace("*http://127.0.0.1:8080/*", "*%s*" % self.server.base_url)
+
     def agent_start(self):
-        self.step("agent", "Start the tray agent: TessaronAgent.exe *%s" % self.server.base_url)
+        self.step("agent", "Start the tray agent as logon does: " + self.agent_command())
         self.server.clear()
         wine.set_scaling(96)
         self.start_agent()
@@ -239,13 +255,19 @@ class Demo:
             self.say("the icon is gone and the agent has ended")
 
     def remove(self):
-        self.step("remove", "Remove the shortcuts: KorvexShortcutMaker.exe -p tessaron -d")
-        run = wine.run_program('"%s\\bin\\KorvexShortcutMaker.exe" -p tessaron -d' % HOME, cwd=HOME + "\\bin")
-        self.check(run.exit_code == 0, "the removal ended with %s" % run.exit_code)
+        self.step("uninstall", 'Uninstall silently, as Apps and features would: "%s" /S' % self.installation.uninstaller)
+        try:
+            self.installation.uninstall()
+        except AssertionError as failure:
+            raise StepFailed("the uninstall failed: %s" % failure)
         self.check(not self.menu.exists(), "the Start-menu folder is still there")
         left = [p.name for p in self.desktop_copies if p.exists()]
         self.check(not left, "desktop copies are left: %r" % left)
-        self.say("Programs\\TESSARON and the desktop copies are gone; bin keeps its copies")
+        self.check(RUN_VALUE not in (values(RUN_KEY) or {}), "the logon entry is still there")
+        self.say("Programs\\TESSARON, the desktop copies, the logon entry, the Apps and features entry and the "
+                 "installed files are gone")
+        self.kept = sorted("\\".join(p.relative_to(self.home).parts) for p in self.home.rglob("*") if p.is_file())
+        self.say("kept, as files the setup did not install: " + (", ".join(self.kept) or "nothing"))
 
     def run(self):
         print("Tessaron on Wine, in the demo's own prefix %s" % wine.PREFIX, flush=True)
@@ -265,11 +287,12 @@ class Demo:
                 if self.server:
                     self.server.stop()
         print("\nAll steps done. Where to look:")
-        print("   the installation:   %s" % self.home)
+        print("   the setup:          %s" % self.installation.setup)
+        print("   left in place:      %s (%d files the setup did not install)" % (self.home, len(self.kept)))
         print("   Java command lines: %s and %s" % (self.bin / "javaw.rec", self.bin / "java.rec"))
         print("   menu screenshots:   %s" % ", ".join(str(DEMO / name) for _, _, name in MENU_SHOTS))
         print("   the agent's icon:   %s" % ", ".join(str(DEMO / ("agent-icon-%d.png" % s)) for s in ICON_SIZES))
-        print("   the dist tree:      %s" % (DEMO / "dist"))
+        print("   the dist tree:      %s" % (DEMO / "dist" / "Tessaron"))
         return 0
 
 

@@ -62,7 +62,7 @@ if __name__ == "__main__":
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "dist"
     try:
         signer = sign.from_environment()
-        tree = build(out, signer)
+        tree = build(out, signer=signer)
         setup = makesetup.build(out, tree, signer)
     except RuntimeError as e:
         sys.exit("make dist: %s" % e)

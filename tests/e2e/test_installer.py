@@ -7,24 +7,20 @@ Wine session of their own ($KX_WINE_DIR is build/wine-installer or
 build/wine64-installer) and run one after the other.
 """
 import shutil
-import subprocess
 import sys
 import time
 import unittest
 from pathlib import Path
 
-import agentlib
 import makerlib
 import wine
 from agentlib import ABOUT, CLOSE, choose, driver
+from setuplib import RUN_KEY, RUN_VALUE, TESSARON_KEY, UNINST_KEY, Installation, reg, values
 
 sys.path.insert(0, str(wine.ROOT / "tools"))
 import dist  # noqa: E402
 import makesetup  # noqa: E402
 
-UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-TESSARON_KEY = UNINST_KEY + r"\Tessaron"
-RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 EXIT_SHORTCUTS = 3
 BUILT = wine.WINE_DIR / "setup"
 SETUP = BUILT / makesetup.SETUP
@@ -34,27 +30,6 @@ TREE = BUILT / "Tessaron"
 def setUpModule():
     tree = dist.build(BUILT)
     makesetup.build(BUILT, tree)
-
-
-def reg(*args):
-    """Runs reg.exe on the 32-bit view of the registry, where the 32-bit
-    setup writes (Wow6432Node on 64-bit Windows); returns its output."""
-    done = subprocess.run(["wine", "reg"] + list(args) + ["/reg:32"], env=wine.env(), stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
-
-
-def values(key):
-    """{name: data} of a key (REG_DWORD as an int), None when it is missing."""
-    code, text = reg("query", key)
-    if code != 0:
-        return None
-    found = {}
-    for line in text.splitlines():
-        parts = line.strip().split("    ", 2)
-        if len(parts) == 3 and parts[1].startswith("REG_"):
-            found[parts[0]] = int(parts[2], 16) if parts[1] == "REG_DWORD" else parts[2]
-    return found
 
 
 def uninstall_entries():
@@ -83,45 +58,6 @@ def tree_files(root):
     return sorted(p.relative_to(root).as_posix() for p in Path(root).rglob("*") if p.is_file())
 
 
-class Installation:
-    """An installation folder, as Windows and as the test see it."""
-
-    def __init__(self, win):
-        self.win = win
-        self.path = wine.unix_path(win)
-        self.uninstaller = self.win + "\\Uninstall.exe"
-        self.run_value = ('"{0}\\bin\\TessaronAgent.exe" "{0}\\bin\\tessaron.exe"*http://127.0.0.1:8080/*{0}'
-                          .format(win))
-
-    def install(self, expect=0, folder=True):
-        """A silent install (into this folder unless folder is False)."""
-        line = '"%s" /S' % wine.win_path(SETUP) + (" /D=" + self.win if folder else "")
-        run = wine.run_program(line, timeout_ms=180000)
-        assert (run.exit_code, run.timed_out, run.boxes) == (expect, False, []), run.__dict__
-        return run
-
-    def uninstall(self):
-        """The silent uninstall, as Apps and features starts it: the
-        uninstaller goes on from a copy of itself, and its last step removes
-        the uninstall key."""
-        run = wine.run_program('"%s" /S' % self.uninstaller, timeout_ms=180000)
-        assert (run.exit_code, run.boxes) == (0, []), run.__dict__
-        deadline = time.monotonic() + 60
-        while values(TESSARON_KEY) is not None and time.monotonic() < deadline:
-            time.sleep(0.2)
-        assert values(TESSARON_KEY) is None, "the uninstaller did not finish"
-        time.sleep(0.5)  # it leaves right after the key
-
-    def start_agent(self):
-        """Starts the Run value's command line as logon does (in the system
-        folder); returns the pending run and the agent's process id."""
-        pending = wine.start_program(values(RUN_KEY)["TessaronAgent"], cwd="C:\\windows\\system32",
-                                     timeout_ms=300000)
-        code, text = driver("find", 30000)
-        assert code == 0, "the agent's window did not appear"
-        return pending, int(text.split()[1])
-
-
 def tray_icons(count, timeout=10):
     """Waits until the notification area shows count icons; returns how many it shows."""
     deadline = time.monotonic() + timeout
@@ -146,7 +82,7 @@ def wipe():
     end_agents()
     for key in (TESSARON_KEY,):
         reg("delete", key, "/f")
-    reg("delete", RUN_KEY, "/v", "TessaronAgent", "/f")
+    reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
     shutil.rmtree(menu_folder(), ignore_errors=True)
     shutil.rmtree(wine.DRIVE_C / "t", ignore_errors=True)
     shutil.rmtree(wine.unix_path(wine.PROGRAM_FILES) / "Tessaron", ignore_errors=True)
@@ -155,7 +91,7 @@ def wipe():
 class InstallerTest(unittest.TestCase):
     def setUp(self):
         wipe()
-        self.inst = Installation("C:\\t\\Tessaron Server")
+        self.inst = Installation("C:\\t\\Tessaron Server", SETUP)
 
     def tearDown(self):
         wipe()
@@ -164,14 +100,14 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(tree_files(inst.path), sorted(tree_files(TREE) + ["Uninstall.exe", "bin/Tessaron Agent.lnk"]))
         for rel in tree_files(TREE):
             self.assertEqual((inst.path / rel).read_bytes(), (TREE / rel).read_bytes(), rel)
-        self.assertEqual(values(RUN_KEY)["TessaronAgent"], inst.run_value)
+        self.assertEqual(values(RUN_KEY)[RUN_VALUE], inst.run_value)
         self.assertEqual(uninstall_entries(), 1)
         for name in sample_shortcuts():
             self.assertTrue((menu_folder() / name).is_file(), name)
 
     def assert_removed(self, inst):
         self.assertFalse(menu_folder().exists())
-        self.assertNotIn("TessaronAgent", values(RUN_KEY) or {})
+        self.assertNotIn(RUN_VALUE, values(RUN_KEY) or {})
         self.assertIsNone(values(TESSARON_KEY))
         self.assertEqual(uninstall_entries(), 0)
 
@@ -218,7 +154,7 @@ class Install(InstallerTest):
         self.assertEqual(pending.wait(60).exit_code, 0)
 
     def test_default_folder_and_a_second_install_elsewhere_leave_one_installation(self):
-        first = Installation(wine.PROGRAM_FILES + "\\Tessaron")
+        first = Installation(wine.PROGRAM_FILES + "\\Tessaron", SETUP)
         first.install(folder=False)
         self.assert_installed(first)
         self.inst.install()
@@ -245,7 +181,7 @@ class Install(InstallerTest):
             stop.write_bytes(b"")
             locker.wait()
         self.assertTrue((self.inst.path / "bin" / "shortcut.conf.new").is_file())
-        self.assertNotIn("TessaronAgent", values(RUN_KEY) or {})
+        self.assertNotIn(RUN_VALUE, values(RUN_KEY) or {})
         # What was installed can be uninstalled.
         self.assertEqual(values(TESSARON_KEY)["InstallLocation"], self.inst.win)
 
