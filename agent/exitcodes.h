@@ -1,7 +1,10 @@
-// The agent's exit codes. The agent shows no failure, and its starter (the
-// Startup folder, a user) has nothing to do about one: every end is 0.
+// The agent's exit codes, one name per way it ends. The agent shows no
+// failure, and its starter (logon, a user) has nothing to do about one:
+// every end is 0.
 #pragma once
 
-const int kExitClosed = 0;          // its window is gone: mnuTrayClose, or the message loop ended
-const int kExitAlreadyRunning = 0;  // another agent runs in this session: ends at once, with nothing shown
-const int kExitNoWindow = 0;        // Form1's window could not be created
+enum AgentExit {
+    AGENT_CLOSED = 0,           // its window is gone: mnuTrayClose, or the message loop ended
+    AGENT_ALREADY_RUNNING = 0,  // another agent runs in this session: ends at once, with nothing shown
+    AGENT_NO_WINDOW = 0,        // Form1's window could not be created
+};

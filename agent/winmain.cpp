@@ -10,10 +10,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     // window, icon or request.
     CreateMutexA(nullptr, FALSE, "Local\\TessaronAgent.Form1");
     if (GetLastError() == ERROR_ALREADY_EXISTS)
-        return kExitAlreadyRunning;
+        return AGENT_ALREADY_RUNNING;
 
     if (!CreateForm1(instance))
-        return kExitNoWindow;
+        return AGENT_NO_WINDOW;
     StartForm1(cmdLine);
 
     MSG msg;
@@ -21,5 +21,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    return kExitClosed;
+    return AGENT_CLOSED;
 }
