@@ -2,6 +2,7 @@
 #include <wchar.h>
 
 #include "agent.h"
+#include "separators.h"
 #include "settings.h"
 
 namespace {
@@ -102,8 +103,7 @@ void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine,
         dropTrailingQuote(f.baseUrl);
     if (f.baseUrl.last() != '/')
         f.baseUrl.appendChar('/');
-    if (f.installDir.last() != L'\\')
-        f.installDir.appendChar(L'\\');
+    addBackslash(f.installDir);
 
     if (f.mainProgram.empty())
         compose(f.mainProgram, f.installDir, L"bin\\tessaron.exe");

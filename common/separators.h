@@ -20,9 +20,10 @@ size_t folderLength(const char* path);
 
 // Appends '\' unless path already ends in one; a path that ends in '/' gets
 // a '\' too, as an empty one does. Inline, so that the append is the one
-// each caller already has.
-inline void addBackslash(Buf& path)
+// each caller already has; for narrow and for wide paths.
+template <class C>
+inline void addBackslash(BasicBuf<C>& path)
 {
-    if (path.last() != '\\')
-        path.appendChar('\\');
+    if (path.last() != C('\\'))
+        path.appendChar(C('\\'));
 }
