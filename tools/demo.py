@@ -93,8 +93,10 @@ class Demo:
             self.installation.uninstall()  # an earlier demo's
         shutil.rmtree(self.home, ignore_errors=True)
         self.started = time.time()
-        run = wine.run_program('"%s" /S /D=%s' % (wine.win_path(self.installation.setup), HOME), timeout_ms=180000)
-        self.check(run.exit_code == 0 and not run.boxes, "the setup ended with %s %r" % (run.exit_code, run.boxes))
+        try:
+            self.installation.install()
+        except AssertionError as failure:
+            raise StepFailed("the setup failed: %s" % failure)
         entry = values(TESSARON_KEY)
         self.check(entry is not None, "the setup left no uninstall entry")
         self.say("Apps and features: %s %s, %s; uninstalled by %s" % (

@@ -50,18 +50,22 @@ def _quote(text):
     return '"%s"' % text
 
 
-def bin_links(conf):
-    """The shortcuts that the shortcut maker puts into bin (field 5 is 1):
-    its -d takes only the Start-menu folder and the desktop copies away."""
-    links, section = [], None
+def list_entries(conf):
+    """(section, fields) of each entry of a shortcut list's bytes: every
+    line in a section that is neither blank nor a # comment."""
+    section = None
     for line in conf.decode("latin-1").splitlines():
         if line.startswith("["):
             section = line.strip()
-        elif section == "[SHORTCUT]" and not line.startswith("#"):
-            fields = line.split("|")
-            if len(fields) > 4 and fields[4].strip() == "1" and fields[1].strip():
-                links.append("bin/" + fields[1].strip())
-    return links
+        elif section and line.strip() and not line.startswith("#"):
+            yield section, line.split("|")
+
+
+def bin_links(conf):
+    """The shortcuts that the shortcut maker puts into bin (field 5 is 1):
+    its -d takes only the Start-menu folder and the desktop copies away."""
+    return ["bin/" + fields[1].strip() for section, fields in list_entries(conf)
+            if section == "[SHORTCUT]" and len(fields) > 4 and fields[4].strip() == "1" and fields[1].strip()]
 
 
 def tree_macros(tree):

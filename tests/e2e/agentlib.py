@@ -56,6 +56,18 @@ def driver(*args, timeout=180):
     return code, text
 
 
+def check_tray_images(test, exe, tray_size, steps):
+    """For each step (traydriver commands, then the icon size the agent
+    should have loaded), runs the commands and checks which image of exe's
+    icon the notification area, drawing at tray_size pixels, shows."""
+    for commands, size in steps:
+        with test.subTest(commands=commands):
+            for command in commands:
+                test.assertEqual(driver(*command)[0], 0, command)
+            code, text = driver("trayicon", exe, 10000)
+            test.assertEqual((code, text.splitlines()[0]), (0, "tray %d shows %d" % (tray_size, size)), text)
+
+
 def system_folder():
     """The prefix folder that a 32-bit program opens as C:\\windows\\system32:
     syswow64 in a 64-bit (WoW64) prefix, system32 in a 32-bit one."""

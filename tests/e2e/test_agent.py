@@ -288,12 +288,7 @@ class TrayIcon(AgentTest):
             ([("dpi", 144)], 24),
             ([("forget",), ("taskbar",)], 16),  # a new notification area, at the window's DPI
         ]
-        for commands, size in steps:
-            with self.subTest(commands=commands):
-                for command in commands:
-                    self.assertEqual(driver(*command)[0], 0, command)
-                code, text = driver("trayicon", self.inst.exe, 10000)
-                self.assertEqual((code, text.splitlines()[0]), (0, "tray 16 shows %d" % size), text)
+        agentlib.check_tray_images(self, self.inst.exe, 16, steps)
 
 
 class Resources(unittest.TestCase):

@@ -51,12 +51,7 @@ class AgentAt200Percent(unittest.TestCase):
             ([], 32),
             ([("dpi", 96)], 16),  # moved to a monitor at 100 %
         ]
-        for commands, size in steps:
-            with self.subTest(commands=commands):
-                for command in commands:
-                    self.assertEqual(driver(*command)[0], 0, command)
-                code, text = driver("trayicon", self.inst.exe, 10000)
-                self.assertEqual((code, text.splitlines()[0]), (0, "tray 32 shows %d" % size), text)
+        agentlib.check_tray_images(self, self.inst.exe, 32, steps)
 
 
 if __name__ == "__main__":

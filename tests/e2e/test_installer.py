@@ -40,14 +40,9 @@ def uninstall_entries():
 
 def sample_shortcuts():
     """The Start-menu files (relative to Programs\\TESSARON) of the sample list."""
-    names, section = [], None
-    for line in (TREE / "bin" / "shortcut.conf").read_text("latin-1").splitlines():
-        if line.startswith("["):
-            section = line
-        elif section in ("[SHORTCUT]", "[URL]") and not line.startswith("#"):
-            fields = line.split("|")
-            names.append(Path(fields[2], fields[1]) if fields[2] else Path(fields[1]))
-    return names
+    return [Path(fields[2], fields[1]) if fields[2] else Path(fields[1])
+            for section, fields in makesetup.list_entries((TREE / "bin" / "shortcut.conf").read_bytes())
+            if section in ("[SHORTCUT]", "[URL]")]
 
 
 def menu_folder():
