@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "exitcodes.h"
+#include "java_search.h"
 #include "platform.h"
 #include "report.h"
 
@@ -43,8 +44,25 @@ static const char kMegabytes[] = "M";
 static const char kClassPath[] = " -classpath ";
 static const char kSplashScreen[] = " -splash:";
 
+// The Java executable: javaBinDir followed by java or javaw; a bare one, as
+// findBareJava finds it. Returns false for a bare one found nowhere, which
+// then stays bare.
+static bool javaCommandOf(const StartupContext& ctx, const LaunchSettings& s, Buf& javaCommand)
+{
+    const char* java = s.useConsole || ctx.forceConsole ? "java" : "javaw";
+    // An unset directory is the empty one.
+    if (!s.javaBinDir.text.empty()) {
+        javaCommand.assign(s.javaBinDir.text).append(java);
+        return true;
+    }
+    if (findBareJava(java, javaCommand))
+        return true;
+    javaCommand.assign(java);
+    return false;
+}
+
 int composeCommand(const LaunchInput& in, const StartupContext& ctx, const LaunchSettings& s,
-                   TraceLog& trace, Buf& cmd)
+                   TraceLog& trace, Buf& cmd, bool& javaFound)
 {
     if (!s.mainClass.set) {
         reportFailure("\tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n",
@@ -54,9 +72,8 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     Joined javaProps{s.javaProps, s.javaArgs.set ? s.javaArgs.text.c_str() : nullptr};
     Joined arguments{s.arguments, in.cmdLine && *in.cmdLine ? in.cmdLine : nullptr};
 
-    // An unset directory is the empty one: a bare java from the path.
-    Buf javaCommand(s.javaBinDir.text.c_str());
-    javaCommand.append(s.useConsole || ctx.forceConsole ? "java" : "javaw");
+    Buf javaCommand;
+    javaFound = javaCommandOf(ctx, s, javaCommand);
     bool quoted = needsQuotes(javaCommand);
 
     Buf launcherProps("-Dkorvex.launcher.launcher=\"");
@@ -119,8 +136,9 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     return 0;
 }
 
-// Windows could not start cmd: the cause names it and gives the system's
-// own text for the error, without its line end.
+// Windows could not start cmd, or a bare Java was found nowhere: the cause
+// names cmd and gives the system's own text for the error, without its line
+// end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
                         const Buf& cmd, unsigned long error)
 {
@@ -150,9 +168,12 @@ int runLauncher(const LaunchInput& in)
         return code;
 
     Buf cmd;
-    code = composeCommand(in, ctx, settings, trace, cmd);
+    bool javaFound = false;
+    code = composeCommand(in, ctx, settings, trace, cmd, javaFound);
     if (code)
         return code;
+    if (!javaFound)
+        return startFailure(in, ctx, trace, cmd, kFileNotFoundError);
 
     // The log stays open over the start, so that a start that fails is
     // reported in it too; every line is flushed, so Java finds it complete.
