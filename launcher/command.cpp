@@ -136,7 +136,17 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     return 0;
 }
 
-// Windows could not start cmd, or a bare Java was found nowhere: the cause
+// Every start that failed or was not tried has the same first cause line;
+// detail, the line below it, tells them apart.
+static int notStarted(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, const Buf& detail)
+{
+    Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
+    cause.append(detail).appendChar('\n');
+    reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
+    return LAUNCH_JAVA_NOT_STARTED;
+}
+
+// Windows could not start cmd, or a bare Java was found nowhere: the detail
 // names cmd and gives the system's own text for the error, without its line
 // end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
@@ -148,10 +158,23 @@ static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceL
         reason.truncate(reason.size() - 1);
     if (reason.empty())
         reason.assign("Erreur syst\xE8me ").appendInt(static_cast<long>(error));
-    Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
-    cause.append(cmd).append("\n\t").append(reason).appendChar('\n');
-    reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-    return LAUNCH_JAVA_NOT_STARTED;
+    Buf detail(cmd.c_str());
+    detail.append("\n\t").append(reason);
+    return notStarted(in, ctx, trace, detail);
+}
+
+// A command Windows would refuse, or, as Wine does with more than 65,536
+// characters, start cut short: the detail names its length and the limit, not the
+// command, which no box could show. The length is counted in bytes, which in
+// the ANSI code page of a double-byte script can exceed the characters that
+// Windows counts: such a command is refused a little early, never cut.
+static int tooLong(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, const Buf& cmd)
+{
+    Buf detail("Elle compte ");
+    detail.appendInt(static_cast<long>(cmd.size()))
+        .append(" caract\xE8res ; Windows en accepte au plus ")
+        .appendInt(static_cast<long>(kLongestCommand));
+    return notStarted(in, ctx, trace, detail);
 }
 
 int runLauncher(const LaunchInput& in)
@@ -174,6 +197,8 @@ int runLauncher(const LaunchInput& in)
         return code;
     if (!javaFound)
         return startFailure(in, ctx, trace, cmd, kFileNotFoundError);
+    if (cmd.size() > kLongestCommand)
+        return tooLong(in, ctx, trace, cmd);
 
     // The log stays open over the start, so that a start that fails is
     // reported in it too; every line is flushed, so Java finds it complete.

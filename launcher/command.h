@@ -7,6 +7,10 @@
 #include "startup.h"
 #include "trace.h"
 
+// The longest command line Windows starts: 32,767 characters with the
+// terminating NUL.
+const size_t kLongestCommand = 32766;
+
 // Composes cmd, tracing len and each of its six stages. A bare Java command
 // gets the full path where it is found (java_search.h); javaFound is false
 // when it is found nowhere, and cmd then begins with the bare name. Returns
@@ -17,6 +21,6 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx,
 
 // The whole launcher from its entry point: returns the process exit code
 // (exitcodes.h), LAUNCH_JAVA_NOT_STARTED after reporting a command that was
-// not started: a bare Java found nowhere, or one that Windows could not
-// start.
+// not started: a bare Java found nowhere, a command longer than
+// kLongestCommand, or one that Windows could not start.
 int runLauncher(const LaunchInput& in);

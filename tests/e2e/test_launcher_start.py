@@ -1,10 +1,13 @@
 """Which Java the launcher starts under Wine: a bare wrapper.java.command is
 looked for in the launcher's own folder, the system folders and PATH, never
-in the folder the user stands in."""
+in the folder the user stands in; and a command line longer than Windows
+takes is reported, never started cut short."""
 import unittest
 
 import wine
 from test_launcher import FILE_NOT_FOUND, START_FAILED, check_box, install
+
+LONGEST = 32766  # characters; Windows takes 32,767 with the terminating NUL
 
 
 def props(home):
@@ -59,6 +62,47 @@ class BareJava(unittest.TestCase):
         check_box(self, run, 4, text)
         log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").replace("\r\n", "\n")
         self.assertTrue(log.endswith("cmd:<%s>\nERROR :\n%s\n" % (command, text)), log[-600:])
+
+
+def class_path(length, home):
+    """Class-path entries that make the launcher's command exactly length characters."""
+    fixed = len('%s\\bin\\javaw.exe %s -classpath ""  M' % (home, props(home)))
+    entries = [b"l%04d.jar" % i for i in range((length - fixed + 1) // 10)]
+    entries[-1] += b"x" * (length - fixed - len(b";".join(entries)))
+    return entries
+
+
+class LongCommandLines(unittest.TestCase):
+    def test_only_what_windows_takes_is_started_and_whole(self):
+        cases = [
+            # (name, home, command length)
+            ("the longest Windows takes", "C:\\t\\llongest", LONGEST),
+            ("one character more", "C:\\t\\lonemore", LONGEST + 1),
+            ("6,000 entries, which Wine refuses", "C:\\t\\lsixthou", 60000),
+            ("8,000 entries, which Wine would cut", "C:\\t\\leighthou", 80000),
+        ]
+        pending = []
+        for name, home, length in cases:
+            entries = class_path(length, home)
+            conf = b"".join(b"wrapper.java.classpath.%d=%s\n" % (i, e) for i, e in enumerate(entries))
+            unix = install(home, conf + b"korvex.tessaron.mainclass=M\n")
+            pending.append((name, home, unix, length, entries,
+                            wine.start_program(home + "\\bin\\tessaron.exe", timeout_ms=120000)))
+        for name, home, unix, length, entries, run in pending:
+            with self.subTest(name):
+                run = run.wait()
+                records = wine.wait_records(unix / "bin" / "javaw.rec", timeout=10 if length <= LONGEST else 2)
+                if length <= LONGEST:
+                    self.assertEqual((run.exit_code, run.boxes), (0, []))
+                    [rec] = records
+                    self.assertEqual(rec.cmdline, ('%s\\bin\\javaw.exe %s -classpath "' % (home, props(home))).encode()
+                                     + b";".join(entries) + b'"  M')
+                    self.assertEqual(len(rec.cmdline), length)
+                    continue
+                detail = "\tLa commande Java n'a pas pu \xeatre lanc\xe9e :\n" \
+                         "\tElle compte %d caract\xe8res ; Windows en accepte au plus %d\n" % (length, LONGEST)
+                check_box(self, run, 4, report(home, "", detail))
+                self.assertEqual(records, [])
 
 
 if __name__ == "__main__":

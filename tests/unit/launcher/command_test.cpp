@@ -237,11 +237,12 @@ TEST(Compose, LongClassPathReachesTheCommandWhole)
 // The whole launcher, started as tessaron.exe -d -h<home> from a scratch home
 // whose wrapper.conf names main class M, with Windows answering the start
 // with startError and giving systemText for it. The launcher's own folder,
-// C:\Korvex\bin, holds javaw.exe unless javaInBin is false.
+// C:\Korvex\bin, holds javaw.exe unless javaInBin is false; a commandLength
+// pads the tail so that cmd has that many characters.
 struct Launched {
     std::string home, tail, cmd, log;
     int code;
-    Launched(unsigned long startError, const char* systemText, bool javaInBin = true)
+    Launched(unsigned long startError, const char* systemText, bool javaInBin = true, size_t commandLength = 0)
     {
         fakes::reset();
         fakes::startError = startError;
@@ -258,6 +259,11 @@ struct Launched {
         tail = "-d -h" + home;
         cmd = std::string(javaInBin ? "C:\\Korvex\\bin\\javaw.exe" : "javaw") +
               " -Dkorvex.launcher.launcher=\"tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"  M " + tail;
+        if (commandLength) {
+            std::string padding(commandLength - cmd.size() - 1, 'x');
+            tail += " " + padding;
+            cmd += " " + padding;
+        }
         Words words({"tessaron.exe", "-d", "-h" + home});
         code = runLauncher(words.input(tail.c_str()));
         log = readFile(home + "tessaron.log");
@@ -320,6 +326,31 @@ TEST(Start, ABareJavaFoundNowhereIsReportedAsWindowsReportsAMissingFileWithFour)
     std::string box = run.notStarted(run.cmd + "\n\tFile not found.");
     EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
     run.expectLogEnd(box);
+}
+
+TEST(Start, ACommandLongerThanWindowsTakesIsReportedWithItsLengthAndNotStarted)
+{
+    struct {
+        size_t length;
+        bool started;
+    } cases[] = {{32766, true}, {32767, false}, {32768, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.length);
+        Launched run(0, "", true, k.length);
+        ASSERT_EQ(run.cmd.size(), k.length);
+        if (k.started) {
+            EXPECT_EQ(run.code, 0);
+            EXPECT_EQ(fakes::started, std::vector<std::string>{run.cmd});
+            EXPECT_EQ(fakes::boxes, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(run.code, 4);
+        EXPECT_EQ(fakes::started, std::vector<std::string>{});
+        std::string box = run.notStarted("Elle compte " + std::to_string(k.length) +
+                                         " caract\xE8res ; Windows en accepte au plus 32766");
+        EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
+        run.expectLogEnd(box);
+    }
 }
 
 TEST(Start, EveryWayOutClosesTheLog)
