@@ -22,28 +22,36 @@ RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 
 
 def launcher_start_time():
-    """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE."""
+    """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE: a copy
+    with its bare javaw beside it, and one that finds it on PATH, behind folders that lack it."""
     home = wine.unix_path("C:\\Bench")
-    (home / "bin").mkdir(parents=True, exist_ok=True)
-    (home / "repository" / "conf").mkdir(parents=True, exist_ok=True)
+    for folder in ("bin", "repository/conf", "other", "jre"):
+        (home / folder).mkdir(parents=True, exist_ok=True)
     (home / "repository" / "conf" / "wrapper.conf").write_bytes(
         (ROOT / "sample" / "repository" / "conf" / "wrapper.conf").read_bytes())
     wine.copy_program("launcher.exe", home / "bin", "tessaron.exe")
+    wine.copy_program("launcher.exe", home / "other", "tessaron.exe")  # the same home, no Java beside it
     wine.copy_program("noop.exe", home / "bin", "noop.exe", wine.TESTBIN)
-    wine.copy_program("noop.exe", home / "bin", "javaw.exe", wine.TESTBIN)  # Java does nothing here
+    for folder in ("bin", "jre"):
+        wine.copy_program("noop.exe", home / folder, "javaw.exe", wine.TESTBIN)  # Java does nothing here
+    path = {"WINEPATH": "C:\\Bench\\none1;C:\\Bench\\none2;C:\\Bench\\none3;C:\\Bench\\jre"}
 
     def timed(program):
         start = time.perf_counter()
-        wine.wine_run([program])
+        wine.wine_run([program], extra_env=path)
         return time.perf_counter() - start
 
-    launcher, noop = [], []
+    beside, on_path, noop = [], [], []
     for _ in range(RUNS):
         noop.append(timed("C:\\Bench\\bin\\noop.exe"))
-        launcher.append(timed("C:\\Bench\\bin\\tessaron.exe"))
-    a, b = statistics.median(launcher), statistics.median(noop)
-    row("launcher start under Wine (median of %d)" % RUNS, "%.0f ms" % (a * 1000),
-        "%.0f ms (no-op PE)" % (b * 1000), "%.2f" % (a / b), "≤ 1.10")
+        beside.append(timed("C:\\Bench\\bin\\tessaron.exe"))
+        on_path.append(timed("C:\\Bench\\other\\tessaron.exe"))
+    b = statistics.median(noop)
+    for figure, times in (("launcher start under Wine", beside),
+                          ("launcher start under Wine, its Java on PATH", on_path)):
+        a = statistics.median(times)
+        row("%s (median of %d)" % (figure, RUNS), "%.0f ms" % (a * 1000), "%.0f ms (no-op PE)" % (b * 1000),
+            "%.2f" % (a / b), "≤ 1.10")
 
 
 def write_conf(path, megabytes):
