@@ -18,15 +18,14 @@ struct Creation {
     Buf desktopFolder;
 };
 
-// A special folder with a trailing '\'; says so when Windows names none.
-bool folderOf(int which, Buf& out)
+// A special folder with a trailing '\'; says missingText when Windows names none.
+bool folderOf(int which, const char* missingText, Buf& out)
 {
     if (specialFolder(which, out)) {
         addBackslash(out);
         return true;
     }
-    reportError(which == FOLDER_PROGRAMS ? "Impossible de trouver le dossier Programmes\n"
-                                         : "Impossible de trouver le dossier du Bureau\n");
+    reportError(missingText);
     return false;
 }
 
@@ -154,7 +153,7 @@ int createShortcuts(const MakerContext& ctx)
 
     Creation c{ctx, Buf(), Buf()};
     Buf programs;
-    if (!folderOf(FOLDER_PROGRAMS, programs))
+    if (!folderOf(ctx.programsFolder(), "Impossible de trouver le dossier Programmes\n", programs))
         return MAKER_NO_FOLDER;
     menuBase(programs.c_str(), ctx.product.c_str(), c.menuFolder);
     if (int code = makeDirectory(c.menuFolder.c_str()))
@@ -164,7 +163,8 @@ int createShortcuts(const MakerContext& ctx)
         if (int code = makeDirectory(c.menuFolder.c_str()))
             return code;
     }
-    if (!folderOf(FOLDER_DESKTOP, c.desktopFolder))
+    if (!folderOf(ctx.desktopFolder(), "Impossible de trouver le dossier du Bureau\n",
+                  c.desktopFolder))
         return MAKER_NO_FOLDER;
 
     Held held;

@@ -8,8 +8,10 @@
 
 // The special folders the maker works in (CSIDL values).
 enum {
-    FOLDER_PROGRAMS = 2,   // CSIDL_PROGRAMS
-    FOLDER_DESKTOP = 16    // CSIDL_DESKTOPDIRECTORY
+    FOLDER_PROGRAMS = 2,          // CSIDL_PROGRAMS
+    FOLDER_DESKTOP = 16,          // CSIDL_DESKTOPDIRECTORY
+    FOLDER_COMMON_PROGRAMS = 23,  // CSIDL_COMMON_PROGRAMS, every user's (-a)
+    FOLDER_COMMON_DESKTOP = 25    // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
 };
 
 // System error codes the core tells apart.

@@ -66,7 +66,8 @@ int removeShortcuts(const MakerContext& ctx)
         return MAKER_BAD_SERVER_NAME;
     }
     Buf desktop, programs, folder;
-    if (!specialFolder(FOLDER_DESKTOP, desktop) || !specialFolder(FOLDER_PROGRAMS, programs)) {
+    if (!specialFolder(ctx.desktopFolder(), desktop) ||
+        !specialFolder(ctx.programsFolder(), programs)) {
         writeError("Impossible de trouver les dossiers du Bureau et des Programmes\n");
         return MAKER_NO_FOLDER;
     }

@@ -1,6 +1,7 @@
 """The shortcut maker under Wine: the shortcuts a list makes, what they hold,
 and what the removal takes back. Server and link names are unique to this
 file, since every test of the run shares the prefix's Start menu and desktop."""
+import shutil
 import unittest
 
 import makerlib
@@ -143,6 +144,40 @@ class TessaronLayout(unittest.TestCase):
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertFalse(folder.exists())
         self.assertTrue(makerlib.programs().is_dir())
+
+
+class AllUsers(unittest.TestCase):
+    """-a: every user's Start menu and desktop, as the setup runs it."""
+
+    def test_everything_in_every_users_folders_and_taken_away(self):
+        server = "E2E-ALLUSERS"
+        common = makerlib.common_programs() / server
+        shutil.rmtree(common, ignore_errors=True)
+        makerlib.remove_menu(server)
+        names = ("AuTool.lnk", "AuSite.url")
+        for name in names:
+            (makerlib.common_desktop() / name).unlink(missing_ok=True)
+        inst = Installation("allusers", server=server, programs_in_bin=("tool.exe",),
+                            shortcuts="[SHORTCUT]\ntool.exe|AuTool.lnk|Tools|1\n"
+                                      "[URL]\nhttp://a/|AuSite.url||1\n")
+        mine = lambda: ([p.name for p in makerlib.desktop().glob("Au*")],
+                        (makerlib.programs() / server).exists())
+
+        run = inst.run("-p", "tessaron", "-a", "-q")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
+        self.assertEqual(files_below(common),
+                         sorted(["Tools", "Tools\\AuTool.lnk", "AuSite.url", server + ".lnk"]))
+        self.assertEqual(sorted(p.name for p in makerlib.common_desktop().glob("Au*")), sorted(names))
+        self.assertEqual(mine(), ([], False))
+
+        run = inst.run("-p", "tessaron", "-a", "-q", "-d")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
+        self.assertFalse(common.exists())
+        self.assertEqual(list(makerlib.common_desktop().glob("Au*")), [])
+        self.assertTrue(makerlib.common_programs().is_dir())
+        self.assertEqual(mine(), ([], False))
 
 
 if __name__ == "__main__":

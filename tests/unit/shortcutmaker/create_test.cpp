@@ -131,6 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"TessaronWithoutName", {"m.exe", "-ptessaron"}, nullptr, "", nullptr}),
     ByName());
 
+TEST(Creation, AllUsersWritesEveryUsersMenuAndDesktop)
+{
+    install("[SHORTCUT]\ntool.exe|Tooled|Tools|1|1\n[URL]\nhttp://h/|Site||1\n");
+    auto userBefore = fake::tree("C:\\Users\\u");
+    EXPECT_EQ(runWords({"m.exe", "-a"}), 0);
+    std::string common = fake::commonPrograms + "\\Korvex\\SRV\\";
+    std::string commonDesk = fake::commonDesktop + "\\";
+    EXPECT_EQ(fake::calls,
+              (Calls{link(bin + "tool.exe", "", "<null>", -1, 7, common + "Tools\\Tooled"),
+                     link(bin + "tool.exe", "", "<null>", -1, 7, commonDesk + "Tooled"),
+                     link(bin + "tool.exe", "", "<null>", -1, 7, bin + "Tooled"),
+                     url("http://h/", "<null>", -1, common + "Site"),
+                     url("http://h/", "<null>", -1, commonDesk + "Site"), homeLink(common, "SRV")}));
+    EXPECT_EQ(fake::tree("C:\\Users\\u"), userBefore) << "nothing in the user's own folders";
+}
+
 TEST(Creation, RefusesAServerNameThatIsNoFolderName)
 {
     for (const char* name : {".", "..", "a\\b", "a/b", "C:x", " . "}) {
@@ -152,9 +168,20 @@ struct FailureCase {
     std::vector<std::string> boxes;
     std::vector<std::string> calls;
     bool menuMade = true;  // menuFolder is made before the list is looked at
+    bool allUsers = false;  // run with -a
 };
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+std::vector<std::string> failureWords(const FailureCase& c, bool quiet)
+{
+    std::vector<std::string> words{"m.exe"};
+    if (c.allUsers)
+        words.push_back("-a");
+    if (quiet)
+        words.push_back("-q");
+    return words;
+}
 
 const std::string list = "[SHORTCUT]\nprog.exe|A|\nprog.exe|B|Sub|\nprog.exe|C|\n";
 const std::string stat = "Impossible de charger le fichier shortcut.conf (stat)\n";
@@ -167,11 +194,25 @@ TEST_P(Failure, ReportsAndEndsThePass)
     const FailureCase& c = GetParam();
     install(list);
     c.setUp();
-    EXPECT_EQ(runWords({"m.exe"}), c.code);
+    Words w(failureWords(c, false));
+    EXPECT_EQ(runMaker(w.argc(), w.argv.data()), c.code);
     EXPECT_EQ(fake::err, c.err);
     EXPECT_EQ(fake::boxes, c.boxes);
     EXPECT_EQ(fake::calls, c.calls);
     EXPECT_EQ(fake::dirs.count(kMenu), c.menuMade ? 1u : 0u);
+}
+
+TEST_P(Failure, QuietKeepsTheTextAndTheCodeWithoutABox)
+{
+    const FailureCase& c = GetParam();
+    install(list);
+    c.setUp();
+    Words w(failureWords(c, true));
+    EXPECT_EQ(runMaker(w.argc(), w.argv.data()), c.code);
+    EXPECT_EQ(fake::err, c.err);
+    EXPECT_EQ(fake::boxes, Calls{});
+    EXPECT_EQ(fake::out, "");
+    EXPECT_EQ(fake::calls, c.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +249,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         FailureCase{"NoProgramsFolder", [] { fake::programs = ""; }, 1,
                     "Impossible de trouver le dossier Programmes\n",
-                    {"Impossible de trouver le dossier Programmes"}, {}, false}),
+                    {"Impossible de trouver le dossier Programmes"}, {}, false},
+        FailureCase{"NoDesktopFolder", [] { fake::desktop = ""; }, 1,
+                    "Impossible de trouver le dossier du Bureau\n",
+                    {"Impossible de trouver le dossier du Bureau"}, {}},
+        // Without administrator rights every user's folders cannot be written.
+        FailureCase{"EveryUsersBaseFolder",
+                    [] { fake::dirFailures[fake::commonPrograms + "\\Korvex"] = 5; }, 5,
+                    "Cannot create directory <C:\\ProgramData\\Start Menu\\Programs\\Korvex\\> (ERRCODE 5). Exiting.\n",
+                    {"Cannot create directory <C:\\ProgramData\\Start Menu\\Programs\\Korvex\\> (ERRCODE 5). Exiting.\n"},
+                    {}, false, true},
+        FailureCase{"NoEveryUsersDesktop", [] { fake::commonDesktop = ""; }, 1,
+                    "Impossible de trouver le dossier du Bureau\n",
+                    {"Impossible de trouver le dossier du Bureau"}, {}, false, true}),
     ByName());
 
 TEST(Creation, ReleasesTheLibraryWhenAFunctionIsMissing)

@@ -13,7 +13,7 @@ std::vector<std::string> boxes, calls, opened;
 std::map<std::string, std::string> files;
 std::set<std::string> dirs, locked, links;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
-std::string cwd, programs, desktop;
+std::string cwd, programs, desktop, commonPrograms, commonDesktop;
 bool parentFails;
 int openFiles;
 Library library;
@@ -63,10 +63,14 @@ void reset()
     openFiles = 0;
     programs = "C:\\Users\\u\\Start Menu\\Programs";
     desktop = "C:\\Users\\u\\Desktop";
+    commonPrograms = "C:\\ProgramData\\Start Menu\\Programs";
+    commonDesktop = "C:\\Users\\Public\\Desktop";
     library = LOADS;
     libraryLoaded = false;
     addDir(programs);
     addDir(desktop);
+    addDir(commonPrograms);
+    addDir(commonDesktop);
     addDir(cwd);
 }
 
@@ -123,10 +127,13 @@ bool changeDirectory(const char* path)
 
 bool specialFolder(int folder, Buf& out)
 {
-    const std::string& path = folder == FOLDER_PROGRAMS ? programs : desktop;
-    if (path.empty())
+    const std::map<int, const std::string*> known = {
+        {FOLDER_PROGRAMS, &programs}, {FOLDER_DESKTOP, &desktop},
+        {FOLDER_COMMON_PROGRAMS, &commonPrograms}, {FOLDER_COMMON_DESKTOP, &commonDesktop}};
+    auto found = known.find(folder);
+    if (found == known.end() || found->second->empty())
         return false;
-    out.assign(path.c_str());
+    out.assign(found->second->c_str());
     return true;
 }
 

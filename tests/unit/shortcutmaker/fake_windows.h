@@ -31,11 +31,14 @@ extern std::string cwd;        // "" when it cannot be read
 extern bool parentFails;       // the change to ".." fails
 extern std::string programs;   // "" when Windows names no such folder
 extern std::string desktop;
+extern std::string commonPrograms;  // every user's (-a)
+extern std::string commonDesktop;
 enum Library { LOADS, MISSING, NO_SHORTCUT, NO_URL };
 extern Library library;
 extern bool libraryLoaded;
 
-// Back to an empty machine with a Programs and a Desktop folder.
+// Back to an empty machine with a Programs and a Desktop folder, the
+// user's and every user's.
 void reset();
 // Adds a file and all its parent folders.
 void addFile(const std::string& path, const std::string& content = "");

@@ -104,6 +104,22 @@ TEST(Removal, TessaronFolderSitsInPrograms)
     EXPECT_EQ(fake::dirs.count(fake::programs), 1u);
 }
 
+TEST(Removal, AllUsersTakesFromEveryUsersMenuAndDesktop)
+{
+    installed(list);
+    std::string common = fake::commonPrograms + "\\Korvex\\SRV";
+    fake::addFile(common + "\\Tools\\Tooled");
+    fake::addFile(common + "\\SRV.lnk");
+    fake::addFile(fake::commonDesktop + "\\Site");
+    fake::addFile(fake::commonDesktop + "\\Kept");
+    auto userBefore = fake::tree("C:\\Users\\u");
+    EXPECT_EQ(runWords({"m.exe", "-a", "-d"}), 0);
+    EXPECT_EQ(fake::tree(common), Calls{});
+    EXPECT_EQ(fake::tree(fake::commonDesktop),
+              (Calls{"d " + fake::commonDesktop, "f " + fake::commonDesktop + "\\Kept"}));
+    EXPECT_EQ(fake::tree("C:\\Users\\u"), userBefore) << "the user's own folders stay";
+}
+
 // Names with no installation folder of their own delete nothing at all.
 struct NameCase {
     const char* name;
