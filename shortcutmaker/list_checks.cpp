@@ -40,7 +40,7 @@ static void passOver(const char* why, const char* what)
 bool fieldsFit(const ShortcutEntry& e, const char* line, FieldsRead read)
 {
     // In the order that lets each pass read a leading part.
-    const Buf* fields[] = {&e.linkName, &e.onDesktop, &e.target, &e.subfolder, &e.inBin,
+    const Buf* fields[] = {&e.linkName, &e.onDesktop, &e.subfolder, &e.target, &e.inBin,
                            &e.iconText, &e.targetArgs, &e.showCommand};
     for (int i = 0; i < read; ++i) {
         if (fields[i]->size() > MAX_FIELD_CHARS) {

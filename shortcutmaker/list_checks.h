@@ -15,8 +15,8 @@
 FILE* openList(const char* listFile, Buf& text, int* code);
 
 // The fields a pass reads of an entry: all eight of a program entry, fields
-// 1 to 5 and 7 of a URL entry, fields 2 and 4 in the removal pass.
-enum FieldsRead { FIELDS_OF_PROGRAM = 8, FIELDS_OF_URL = 6, FIELDS_OF_REMOVAL = 2 };
+// 1 to 5 and 7 of a URL entry, fields 2 to 4 in the removal pass.
+enum FieldsRead { FIELDS_OF_PROGRAM = 8, FIELDS_OF_URL = 6, FIELDS_OF_REMOVAL = 3 };
 
 // Whether the fields the pass reads fit MAX_FIELD_CHARS; says on standard
 // error which line is passed over when not.

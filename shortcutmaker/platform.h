@@ -48,6 +48,14 @@ FILE* openTextFile(const char* path, int* code);
 // Whether path is a file that can be opened for reading.
 bool canReadFile(const char* path);
 
+// What stands at path (GetFileAttributesA). A path whose attributes cannot
+// be read for another reason than its absence counts as a file.
+enum Place { PLACE_NOTHING, PLACE_FILE, PLACE_FOLDER };
+Place whatIsAt(const char* path);
+// Up to size bytes from the start of the file at path, read as they are:
+// the number read, or -1 when the file cannot be opened.
+int readFileStart(const char* path, char* buffer, int size);
+
 // The shortcut library CREATESHORTCUT.DLL, loaded by name.
 bool loadShortcutLibrary();
 // Looks up one of its functions ("CreateShortcut", "CreateUrlShortcut").

@@ -19,6 +19,9 @@ int openFiles;
 Library library;
 bool libraryLoaded;
 
+const std::string linkContent("L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0F", 20);
+const std::string urlContent = "[InternetShortcut]\r\nURL=http://h/\r\n";
+
 static std::string bare(std::string path)
 {
     while (path.size() > 2 && path.back() == '\\')
@@ -208,6 +211,23 @@ FILE* openTextFile(const char* path, int* code)
 
 bool canReadFile(const char* path) { return files.count(path) != 0; }
 
+Place whatIsAt(const char* path)
+{
+    if (dirs.count(bare(path)))
+        return PLACE_FOLDER;
+    return files.count(path) ? PLACE_FILE : PLACE_NOTHING;
+}
+
+int readFileStart(const char* path, char* buffer, int size)
+{
+    auto file = files.find(path);
+    if (openFailures.count(path) || file == files.end())
+        return -1;
+    size_t n = std::min(static_cast<size_t>(size), file->second.size());
+    memcpy(buffer, file->second.data(), n);
+    return static_cast<int>(n);
+}
+
 bool loadShortcutLibrary()
 {
     libraryLoaded = library != MISSING;
@@ -222,10 +242,10 @@ bool findShortcutFunction(const char* name)
 
 void releaseShortcutLibrary() { libraryLoaded = false; }
 
-static void written(const char* path)
+static void written(const char* path, const std::string& content)
 {
-    if (dirs.count(parentOf(path)))
-        files[path] = "";
+    if (dirs.count(parentOf(path)) && !dirs.count(path))
+        files[path] = content;
 }
 
 void createShortcut(const char* target, const char* arguments, const char* description,
@@ -237,14 +257,14 @@ void createShortcut(const char* target, const char* arguments, const char* descr
     calls.push_back("link " + text(target) + "|" + text(arguments) + "|" + text(iconFile) + "|" +
                     std::to_string(iconIndex) + "|" + std::to_string(showCommand) + "|" +
                     text(workingDir) + "|" + text(linkPath));
-    written(linkPath);
+    written(linkPath, linkContent);
 }
 
 void createUrlShortcut(const char* url, const char* iconFile, int iconIndex, const char* linkPath)
 {
     calls.push_back("url " + text(url) + "|" + text(iconFile) + "|" + std::to_string(iconIndex) +
                     "|" + text(linkPath));
-    written(linkPath);
+    written(linkPath, urlContent);
 }
 
 bool deleteFile(const char* path)
