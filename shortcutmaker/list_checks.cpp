@@ -51,12 +51,20 @@ bool fieldsFit(const ShortcutEntry& e, const char* line, FieldsRead read)
     return true;
 }
 
-bool linkNameIsSafe(const ShortcutEntry& entry)
+bool linkNameIsSafe(const ShortcutEntry& entry, LinkKind kind)
 {
-    if (isSafeLinkName(entry.linkName.c_str()))
-        return true;
-    passOver("nom de raccourci hors de son dossier", entry.linkName.c_str());
-    return false;
+    const char* name = entry.linkName.c_str();
+    if (!isSafeLinkName(name)) {
+        passOver("nom de raccourci hors de son dossier", name);
+        return false;
+    }
+    if (!hasLinkExtension(name, kind)) {
+        Buf why("nom de raccourci sans ");
+        why.append(linkExtension(kind));
+        passOver(why.c_str(), name);
+        return false;
+    }
+    return true;
 }
 
 bool subfolderIsSafe(const ShortcutEntry& entry)

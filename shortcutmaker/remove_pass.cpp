@@ -116,8 +116,7 @@ void removeEntries(Removal& r, FILE* file)
         if (!splitEntry(line, e, false) || !fieldsFit(e, line, FIELDS_OF_REMOVAL))
             continue;
         LinkKind kind = linkKindOf(section);
-        if (!linkNameIsSafe(e) || !hasLinkExtension(e.linkName.c_str(), kind) ||
-            !subfolderIsSafe(e))
+        if (!linkNameIsSafe(e, kind) || !subfolderIsSafe(e))
             continue;
         removeEntry(r, e, kind);
     }

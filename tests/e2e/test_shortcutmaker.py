@@ -15,15 +15,17 @@ ignored|MkBeforeHeader||1|1
 prog.exe|MkPlain.lnk|
 tool.exe|MkTooled.lnk|Tools|1|1|-x "a b"|5|1
 cmd.exe|MkShell.lnk||1|1|/k dir|0|
-missing.exe|MkGhost.lnk|Ghosts|1|1
+missing.exe|MkGhost.lnk|Ghosts.url|1|1
 prog.exe|MkDropped.lnk
 prog.exe|..\\MkEscape.lnk|
 prog.exe|MkDeep.lnk|..\\..\\MkOut|
 [URL]
 http://example.com/a|MkSite.url||1|1||3|
 http://example.com/b|MkDocs.url|Web|0|0
-# a shortcut that cannot be written (Tools is a folder) goes unnoticed
-http://example.com/c|Tools|
+# a shortcut whose place is a folder is not written, and nothing is said
+http://example.com/c|Ghosts.url|
+# a name that is no shortcut's name is passed over
+http://example.com/d|Tools|
 """
 
 
@@ -49,11 +51,12 @@ class CreationAndRemoval(unittest.TestCase):
         self.assertEqual(run.stdout, b"")
         self.assertEqual(text(run.stderr).splitlines(), [
             "Entr\xe9e ignor\xe9e (nom de raccourci hors de son dossier) : ..\\MkEscape.lnk",
-            "Entr\xe9e ignor\xe9e (sous-dossier hors du dossier du menu) : ..\\..\\MkOut"])
+            "Entr\xe9e ignor\xe9e (sous-dossier hors du dossier du menu) : ..\\..\\MkOut",
+            "Entr\xe9e ignor\xe9e (nom de raccourci sans .url) : Tools"])
 
     def test_2_exactly_the_expected_files(self):
         self.assertEqual(files_below(self.menu), sorted([
-            "MkPlain.lnk", "Tools", "Tools\\MkTooled.lnk", "MkShell.lnk", "Ghosts", "MkSite.url", "Web",
+            "MkPlain.lnk", "Tools", "Tools\\MkTooled.lnk", "MkShell.lnk", "Ghosts.url", "MkSite.url", "Web",
             "Web\\MkDocs.url", SERVER + ".lnk"]))
         self.assertEqual(sorted(p.name for p in self.desk.glob("Mk*")), ["MkSite.url", "MkTooled.lnk"])
         self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")),
@@ -209,6 +212,39 @@ class RemovalKeepsTheUsersItems(unittest.TestCase):
         finally:
             for p in (mine, startup / "E2E-Startup.lnk", startup / "Startup.lnk"):
                 p.unlink(missing_ok=True)
+
+
+class UsersFilesAtAShortcutsPlace(unittest.TestCase):
+    """A name that is no shortcut's name, or a file there that is no
+    shortcut, is neither written over nor deleted."""
+
+    def test_the_users_files_stay_as_they_were(self):
+        server = "E2E-PLACES"
+        makerlib.remove_menu("Korvex", server)
+        budget, notes = makerlib.desktop() / "Budget.xlsx", makerlib.desktop() / "E2E-Notes.url"
+        inst = Installation("places", server=server,
+                            shortcuts="[URL]\nhttp://b/|Budget.xlsx||1\nhttp://n/|E2E-Notes.url||1\n")
+        refused = "Entr\xe9e ignor\xe9e (nom de raccourci sans .url) : Budget.xlsx\n"
+        try:
+            budget.write_bytes(b"the user's figures")
+            notes.write_bytes(b"the user's notes")
+            run = inst.run()
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(text(run.stderr), refused)
+            menu = makerlib.programs() / "Korvex" / server
+            self.assertEqual(files_below(menu), ["E2E-Notes.url", server + ".lnk"])
+
+            run = inst.run("-d")
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(text(run.stderr).lower(),
+                             (refused + "Conserv\xe9 : %s\\Desktop\\%s\n"  # Desktop is a link to HOME
+                              % (wine.win_path(makerlib.desktop().parent), notes.name)).lower())
+            self.assertFalse(menu.exists())
+            self.assertEqual((budget.read_bytes(), notes.read_bytes()),
+                             (b"the user's figures", b"the user's notes"))
+        finally:
+            budget.unlink(missing_ok=True)
+            notes.unlink(missing_ok=True)
 
 
 class AllUsers(unittest.TestCase):

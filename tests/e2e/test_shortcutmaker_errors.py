@@ -7,7 +7,7 @@ import makerlib
 import wine
 from makerlib import Installation, text
 
-LIST = "[SHORTCUT]\nprog.exe|ErA|\nprog.exe|ErB|Missing\\Deeper|\nprog.exe|ErC|\n"
+LIST = "[SHORTCUT]\nprog.exe|ErA.lnk|\nprog.exe|ErB.lnk|Missing\\Deeper|\nprog.exe|ErC.lnk|\n"
 
 
 STAT = "Impossible de charger le fichier %s (stat)\n"
@@ -47,7 +47,7 @@ class FailureTable(unittest.TestCase):
         cls.dir_run = Installation("errdir", server=cls.dir_server, shortcuts=LIST,
                                    programs_in_bin=("prog.exe",)).start()
         cls.up_run = Installation("errmk", server="..\\E2E-UP",
-                                  shortcuts="[URL]\nu|ErUp|\n").start()
+                                  shortcuts="[URL]\nu|ErUp.url|\n").start()
 
     def check_run(self, run, code, stderr, box):
         self.assertEqual(run.exit_code, code, run.stderr)
@@ -82,7 +82,7 @@ class FailureTable(unittest.TestCase):
         self.assertEqual(run.exit_code, 3)
         self.assertEqual(text(run.stderr).lower(), message.lower())
         self.assertEqual([b.text.decode("latin-1").lower() for b in run.boxes], [message.lower()])
-        self.assertEqual(makerlib.files_below(menu), ["ErA"])  # no home-folder shortcut
+        self.assertEqual(makerlib.files_below(menu), ["ErA.lnk"])  # no home-folder shortcut
 
     def test_creation_refuses_a_name_with_a_separator(self):
         run = self.up_run.wait()
@@ -132,25 +132,25 @@ class NamesWithoutAFolder(unittest.TestCase):
         for server, words, stderr in cases:
             with self.subTest(server=server, words=words):
                 inst = Installation("errname", server=server,
-                                    shortcuts="[URL]\nu|E2E-NEIGHBOUR||1\n")
-                (makerlib.desktop() / "E2E-NEIGHBOUR").write_bytes(b"")
+                                    shortcuts="[URL]\nu|E2E-NEIGHBOUR.url||1\n")
+                (makerlib.desktop() / "E2E-NEIGHBOUR.url").write_bytes(b"[InternetShortcut]\r\nURL=u\r\n")
                 run = inst.run(*words)
                 self.assertEqual(run.exit_code, 1)
                 self.assertEqual(text(run.stderr), stderr)
-                self.assertTrue((makerlib.desktop() / "E2E-NEIGHBOUR").exists())
+                self.assertTrue((makerlib.desktop() / "E2E-NEIGHBOUR.url").exists())
                 self.assert_untouched()
-        (makerlib.desktop() / "E2E-NEIGHBOUR").unlink()
+        (makerlib.desktop() / "E2E-NEIGHBOUR.url").unlink()
 
     def test_creation_without_a_name_uses_the_base_folder_and_no_home_shortcut(self):
-        inst = Installation("errnone", server="", shortcuts="[URL]\nhttp://n/|E2E-NONAME-URL|\n")
+        inst = Installation("errnone", server="", shortcuts="[URL]\nhttp://n/|E2E-NONAME.url|\n")
         base = makerlib.programs() / "Korvex"
         try:
             run = inst.run()
             self.assertEqual(run.exit_code, 0, run.stderr)
-            self.assertTrue((base / "E2E-NONAME-URL").is_file())
+            self.assertTrue((base / "E2E-NONAME.url").is_file())
             self.assertFalse((base / ".lnk").exists())
         finally:
-            (base / "E2E-NONAME-URL").unlink(missing_ok=True)
+            (base / "E2E-NONAME.url").unlink(missing_ok=True)
         self.assert_untouched()
 
 
