@@ -175,29 +175,31 @@ struct FailureCase {
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
 
-std::vector<std::string> failureWords(const FailureCase& c, bool quiet)
-{
-    std::vector<std::string> words{"m.exe"};
-    if (c.allUsers)
-        words.push_back("-a");
-    if (quiet)
-        words.push_back("-q");
-    return words;
-}
-
 const std::string list = "[SHORTCUT]\nprog.exe|A.lnk|\nprog.exe|B.lnk|Sub|\nprog.exe|C.lnk|\n";
 const std::string stat = "Impossible de charger le fichier shortcut.conf (stat)\n";
 const std::string fopen_ = "Impossible de charger le fichier shortcut.conf (fopen)\n";
 const std::string missing = "Le fichier shortcut.conf n'existe pas\n";
 const std::string longSub(255, 's');
 
+// The case's installation and failure, then a run with -a when the case
+// asks for it and with -q when quiet; returns the exit code.
+int runFailure(const FailureCase& c, bool quiet)
+{
+    install(list);
+    c.setUp();
+    std::vector<std::string> words{"m.exe"};
+    if (c.allUsers)
+        words.push_back("-a");
+    if (quiet)
+        words.push_back("-q");
+    Words w(words);
+    return runMaker(w.argc(), w.argv.data());
+}
+
 TEST_P(Failure, ReportsAndEndsThePass)
 {
     const FailureCase& c = GetParam();
-    install(list);
-    c.setUp();
-    Words w(failureWords(c, false));
-    EXPECT_EQ(runMaker(w.argc(), w.argv.data()), c.code);
+    EXPECT_EQ(runFailure(c, false), c.code);
     EXPECT_EQ(fake::err, c.err);
     EXPECT_EQ(fake::boxes, c.boxes);
     EXPECT_EQ(fake::calls, c.calls);
@@ -207,10 +209,7 @@ TEST_P(Failure, ReportsAndEndsThePass)
 TEST_P(Failure, QuietKeepsTheTextAndTheCodeWithoutABox)
 {
     const FailureCase& c = GetParam();
-    install(list);
-    c.setUp();
-    Words w(failureWords(c, true));
-    EXPECT_EQ(runMaker(w.argc(), w.argv.data()), c.code);
+    EXPECT_EQ(runFailure(c, true), c.code);
     EXPECT_EQ(fake::err, c.err);
     EXPECT_EQ(fake::boxes, Calls{});
     EXPECT_EQ(fake::out, "");
