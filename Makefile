@@ -28,6 +28,8 @@ CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_FUZZ_DIR=$(abspath $(FUZZ))
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
                 $(KX_PROGRAMS)
+# The demo and the bench import the tests' harness, the package tests/harness.
+HARNESS := PYTHONPATH=$(CURDIR)/tests
 
 .PHONY: all deps windows native fuzzers test demo dist bench fuzz clean
 
@@ -62,13 +64,13 @@ dist: deps
 
 demo: deps
 	@$(MAKE) --no-print-directory windows
-	@python3 tools/demo.py
+	@$(HARNESS) python3 tools/demo.py
 
 bench: deps
 	@$(MAKE) --no-print-directory windows
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/native-release -j $(JOBS) --target bench_tools -- --no-print-directory
-	@BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
+	@$(HARNESS) BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
 
 clean:
 	rm -rf $(BUILD)

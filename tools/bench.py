@@ -15,8 +15,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from benchlib import BUILD, BUILT, ROOT, row, size_row
-import wine  # noqa: E402  (benchlib puts the test harness on the path)
+from benchlib import BUILD, BUILT, PREFIX, ROOT, row, size_row
 
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 
@@ -24,21 +23,21 @@ RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 def launcher_start_time():
     """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE: a copy
     with its bare javaw beside it, and one that finds it on PATH, behind folders that lack it."""
-    home = wine.unix_path("C:\\Bench")
+    home = PREFIX.unix_path("C:\\Bench")
     for folder in ("bin", "repository/conf", "other", "jre"):
         (home / folder).mkdir(parents=True, exist_ok=True)
     (home / "repository" / "conf" / "wrapper.conf").write_bytes(
         (ROOT / "sample" / "repository" / "conf" / "wrapper.conf").read_bytes())
-    wine.copy_program("launcher.exe", home / "bin", "tessaron.exe")
-    wine.copy_program("launcher.exe", home / "other", "tessaron.exe")  # the same home, no Java beside it
-    wine.copy_program("noop.exe", home / "bin", "noop.exe", wine.TESTBIN)
+    PREFIX.copy_program("launcher.exe", home / "bin", "tessaron.exe")
+    PREFIX.copy_program("launcher.exe", home / "other", "tessaron.exe")  # the same home, no Java beside it
+    PREFIX.copy_program("noop.exe", home / "bin", "noop.exe", PREFIX.testbin)
     for folder in ("bin", "jre"):
-        wine.copy_program("noop.exe", home / folder, "javaw.exe", wine.TESTBIN)  # Java does nothing here
+        PREFIX.copy_program("noop.exe", home / folder, "javaw.exe", PREFIX.testbin)  # Java does nothing here
     path = {"WINEPATH": "C:\\Bench\\none1;C:\\Bench\\none2;C:\\Bench\\none3;C:\\Bench\\jre"}
 
     def timed(program):
         start = time.perf_counter()
-        wine.wine_run([program], extra_env=path)
+        PREFIX.wine_run([program], extra_env=path)
         return time.perf_counter() - start
 
     beside, on_path, noop = [], [], []
@@ -107,11 +106,11 @@ def main():
     print("| figure | value | baseline | ratio | goal |")
     print("|---|---|---|---|---|", flush=True)
     if "launcher" in BUILT:
-        size_row(wine.BIN / "launcher.exe", 48)
+        size_row(PREFIX.bin / "launcher.exe", 48)
     if "launcher" in BUILT and "shortcutmaker" in BUILT:
         scan_speed()
     if "launcher" in BUILT:
-        with wine.session():
+        with PREFIX.session():
             launcher_start_time()
     for script in sorted((ROOT / "tools").glob("bench_*.py")):
         if script.stem[len("bench_"):] in BUILT:

@@ -21,10 +21,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from benchlib import row, size_row
-import agentlib  # noqa: E402  (benchlib puts the test harness on the path)
-import standin_server as ss  # noqa: E402
-import wine  # noqa: E402
+from benchlib import PREFIX, row, size_row
+from harness import agent
+from harness import standin_server as ss
 
 GOAL_KIB = 96
 FIRST, MORE = 10, 10000  # polls or requests before the first reading, then between the two
@@ -33,6 +32,7 @@ FIRST, MORE = 10, 10000  # polls or requests before the first reading, then betw
 # the timer and window messages of 30,000 ticks), one handle.
 NOISE = {"workingset": 16 * 1024, "private": 16 * 1024, "handles": 1}
 NAMES = {"workingset": "working set", "private": "private bytes", "handles": "handles"}
+DRIVER = agent.TrayDriver(PREFIX)
 
 
 def ticks_for(polls):
@@ -42,7 +42,7 @@ def ticks_for(polls):
 
 
 def stats():
-    code, text = agentlib.driver("stats")
+    code, text = DRIVER("stats")
     if code != 0:
         raise RuntimeError("could not read the agent's figures")
     words = text.split()
@@ -50,7 +50,7 @@ def stats():
 
 
 def drive(ticks):
-    if agentlib.driver("tick", ticks, timeout=3600)[0] != 0:
+    if DRIVER("tick", ticks, timeout=3600)[0] != 0:
         raise RuntimeError("the agent stopped taking ticks")
 
 
@@ -69,13 +69,9 @@ def compare(label, after, before, keys):
 
 def bare_wininet(url):
     """inetloop.exe's own figures after FIRST requests and after FIRST + MORE."""
-    out = wine.WINE_DIR / "inetloop.txt"
-    with open(out, "wb") as o:
-        code = subprocess.run(["wine", wine.win_path(wine.TESTBIN / "inetloop.exe"), url, str(FIRST), str(MORE)],
-                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
-                              timeout=3600).returncode
+    code, text = PREFIX.tool_output("inetloop.exe", url, FIRST, MORE, timeout=3600)
     lines = {}
-    for line in out.read_text().splitlines():
+    for line in text.splitlines():
         words = line.split()
         lines[words[0]] = dict(zip(words[1::2], map(int, words[2::2]))) if len(words) > 2 else int(words[1])
     if code != 0 or lines.get("failed") != 0:
@@ -99,7 +95,7 @@ def compare_growth(agent_before, agent_after, bare_before, bare_after):
 
 def polls():
     server = ss.StandinServer()
-    inst = agentlib.Installation("bench-agent")
+    inst = agent.AgentInstallation(PREFIX, "bench-agent")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=3600 * 1000)
         drive(ticks_for(FIRST))
@@ -118,7 +114,7 @@ def polls():
         compare_growth(before, after, bare_before, bare_after)
 
         # Every poll now asks for the updater, which ends at once.
-        wine.copy_program("noop.exe", inst.bin_unix, "vellup.exe", source=wine.TESTBIN)
+        PREFIX.copy_program("noop.exe", inst.bin.unix, "vellup.exe", source=PREFIX.testbin)
         server.script("info", ss.reply("a", "b", "c", "UPDATE"))
         drive(ticks_for(10) + 2)
         before = stats()
@@ -138,7 +134,7 @@ def cpu_seconds(pid):
 
 def idle_cpu():
     server = ss.StandinServer()
-    inst = agentlib.Installation("bench-agent-idle")
+    inst = agent.AgentInstallation(PREFIX, "bench-agent-idle")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
         found = subprocess.run(["pgrep", "-f", "bench-agent-idle.bin.TessaronAgent.exe"], capture_output=True,
@@ -157,8 +153,8 @@ def idle_cpu():
 
 
 def main():
-    size_row(wine.BIN / "TessaronAgent.exe", GOAL_KIB)
-    with wine.session():
+    size_row(PREFIX.bin / "TessaronAgent.exe", GOAL_KIB)
+    with PREFIX.session():
         polls()
         idle_cpu()
 

@@ -10,15 +10,14 @@ saves, measured in the same run and the same Wine session.
 The programs are taken from $KX_BIN_DIR and $KX_TESTBIN_DIR (else build/bin
 and build/testbin). The Wine prefix is $KX_WINE_DIR, else the bench's own
 (benchlib); a session already running there is used as it is, else one is
-started and stopped again (wine.session).
+started and stopped again (Prefix.session).
 """
 import shutil
 import statistics
 import sys
 import time
 
-from benchlib import row, size_row
-import wine  # noqa: E402  (benchlib puts the test harness on the path)
+from benchlib import PREFIX, row, size_row
 
 ENTRIES = 1000
 ROUNDS = 5
@@ -26,7 +25,7 @@ ROUNDS = 5
 
 def timed(args):
     start = time.monotonic()
-    code = wine.wine_run(args, timeout=3600)
+    code = PREFIX.wine_run(args, timeout=3600)
     elapsed = time.monotonic() - start
     if code != 0:
         raise RuntimeError("%s ended with %d" % (args[0], code))
@@ -34,23 +33,23 @@ def timed(args):
 
 
 def speed():
-    win, unix = wine.scratch("bench-maker")
+    win, unix = PREFIX.scratch("bench-maker")
     bin_dir = unix / "bin"
     bin_dir.mkdir()
-    wine.copy_program("KorvexShortcutMaker.exe", bin_dir)
-    wine.copy_program("CREATESHORTCUT.DLL", bin_dir)
+    PREFIX.copy_program("KorvexShortcutMaker.exe", bin_dir)
+    PREFIX.copy_program("CREATESHORTCUT.DLL", bin_dir)
     (bin_dir / "prog.exe").write_bytes(b"MZ")
     entries = "".join("prog.exe|Bench%04d.lnk|\n" % i for i in range(ENTRIES))
     (bin_dir / "shortcut.conf").write_text("[SHORTCUT]\n" + entries)
     server = "BENCH-MAKER"
-    menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "Korvex"
+    menu = PREFIX.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "Korvex"
     # The saver writes into the Start menu too, so that both save their
     # links to the same kind of place.
     links = menu / "BENCH-SAVER"
 
     maker = [win + "\\bin\\KorvexShortcutMaker.exe", "-h", win, "-n", server, "-c",
              win + "\\bin\\shortcut.conf"]
-    saver = [wine.win_path(wine.TESTBIN / "linksaver.exe"), str(ENTRIES), wine.win_path(links),
+    saver = [PREFIX.win_path(PREFIX.testbin / "linksaver.exe"), str(ENTRIES), PREFIX.win_path(links),
              win + "\\bin\\prog.exe"]
     def run_maker():
         shutil.rmtree(menu / server, ignore_errors=True)
@@ -74,9 +73,9 @@ def speed():
 
 def main():
     for name, goal_kib in (("KorvexShortcutMaker.exe", 160), ("CREATESHORTCUT.DLL", 64)):
-        size_row(wine.BIN / name, goal_kib)
+        size_row(PREFIX.bin / name, goal_kib)
 
-    with wine.session(reuse=True):
+    with PREFIX.session(reuse=True):
         maker, saver = speed()
     row("maker on a %d-entry list" % ENTRIES, "%.2f s" % maker,
         "%.2f s (%d bare IShellLink saves)" % (saver, ENTRIES), maker / saver, "≤ 1.20")

@@ -1,18 +1,15 @@
 """What the benchmark scripts share: the programs of the build, the bench's
-own Wine folder (the tests' harness pointed at it), and how a row of the
+own Wine folder (a Prefix of the tests' harness), and how a row of the
 table is printed."""
 import os
-import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-import programs  # noqa: E402
-import wine  # noqa: E402
+import programs
+from harness import ROOT, Prefix
 
+BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
 # $KX_WINE_DIR, else build/bench/wine; 32-bit unless $KX_WINE_ARCH says win64.
-wine.configure(os.environ.get("KX_WINE_DIR") or BUILD / "bench" / "wine", build=BUILD)
+PREFIX = Prefix.from_environment(os.environ.get("KX_WINE_DIR") or BUILD / "bench" / "wine", build=BUILD)
 BUILT = programs.built()
 
 

@@ -24,22 +24,20 @@ import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+import dist
+import drawicons
+import makesetup
+from harness import ROOT, Prefix, agent, reports
+from harness.agent import CLOSE, HOLD_OPEN, choose, logon_command
+from harness.installer import RUN_KEY, RUN_VALUE, TESSARON_KEY, SetupInstallation
+from harness.maker import read_link, read_url
+from harness.standin_server import RUNNING, StandinServer, reply
+
 BUILD = Path(os.environ.get("BUILD_DIR", ROOT / "build"))
 DEMO = Path(os.environ.get("KX_DEMO_DIR", BUILD / "demo"))  # the dist tree and the screenshots
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-sys.path.insert(0, str(ROOT / "tools"))
-import dist  # noqa: E402
-import drawicons  # noqa: E402
-import makesetup  # noqa: E402
-import wine  # noqa: E402
-from agentlib import CLOSE, HOLD_OPEN, choose, driver  # noqa: E402
-from makerlib import read_link, read_url  # noqa: E402
-from setuplib import RUN_KEY, RUN_VALUE, TESSARON_KEY, Installation, values  # noqa: E402
-from standin_server import RUNNING, StandinServer, reply  # noqa: E402
-
 # The demo's own Wine folder, of the Windows $KX_WINE_ARCH names (default 32-bit).
-wine.configure(os.environ.get("KX_DEMO_WINE_DIR") or DEMO / "wine", build=BUILD)
+PREFIX = Prefix.from_environment(os.environ.get("KX_DEMO_WINE_DIR") or DEMO / "wine", build=BUILD)
+driver = agent.TrayDriver(PREFIX)
 
 HOME = "C:\\Program Files\\Tessaron"
 MENU_SHOTS = [  # the agent's language, its scaling, the screenshot
@@ -85,11 +83,10 @@ class Demo:
 
     def install(self):
         self.step("install", "Install with the setup: Tessaron-Setup.exe /S /D=%s" % HOME)
-        self.home = wine.unix_path(HOME)
-        self.bin = self.home / "bin"
-        tree = dist.build(DEMO / "dist", wine.BIN)
-        self.installation = Installation(HOME, makesetup.build(DEMO / "dist", tree))
-        if values(TESSARON_KEY) is not None:
+        tree = dist.build(DEMO / "dist", PREFIX.bin)
+        self.installation = SetupInstallation(PREFIX, HOME, makesetup.build(DEMO / "dist", tree))
+        self.home, self.bin = self.installation.home.unix, self.installation.bin.unix
+        if PREFIX.reg_values(TESSARON_KEY) is not None:
             self.installation.uninstall()  # an earlier demo's
         shutil.rmtree(self.home, ignore_errors=True)
         self.started = time.time()
@@ -97,23 +94,23 @@ class Demo:
             self.installation.install()
         except AssertionError as failure:
             raise StepFailed("the setup failed: %s" % failure)
-        entry = values(TESSARON_KEY)
+        entry = PREFIX.reg_values(TESSARON_KEY)
         self.check(entry is not None, "the setup left no uninstall entry")
         self.say("Apps and features: %s %s, %s; uninstalled by %s" % (
             entry["DisplayName"], entry["DisplayVersion"], entry["Publisher"], entry["UninstallString"]))
-        self.run_value = (values(RUN_KEY) or {}).get(RUN_VALUE)
+        self.run_value = (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
         self.check(self.run_value == self.installation.run_value, "the logon entry is %r" % self.run_value)
         self.say("at every logon: " + self.run_value)
         for name in ("javaw.exe", "java.exe"):
-            wine.copy_program("recorder.exe", self.bin, name, wine.TESTBIN)
+            PREFIX.copy_program("recorder.exe", self.bin, name, PREFIX.testbin)
         for path in sorted(self.bin.iterdir()):
             self.say("bin\\" + path.name)
         self.say("(javaw.exe and java.exe are our recorders standing in for the Java runtime)")
 
     def shortcuts(self):
         self.step("shortcuts", "The shortcuts the setup made (it ran KorvexShortcutMaker.exe -p tessaron, in bin)")
-        self.menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "TESSARON"
-        self.desktop = wine.user_folder("Desktop")
+        self.menu = PREFIX.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "TESSARON"
+        self.desktop = PREFIX.user_folder("Desktop")
         self.check(self.menu.is_dir(), "no Start-menu folder %s" % self.menu)
         self.desktop_copies = [p for p in self.desktop.iterdir() if p.stat().st_mtime >= self.started - 1]
         for folder, label in ((self.menu, "Programs\\TESSARON"), (self.desktop, "Desktop")):
@@ -140,18 +137,21 @@ class Demo:
 
     def start_agent(self, language=None):
         env = {"LC_ALL": language, "LANG": language} if language else None
-        self.agent = wine.start_program(self.agent_command(), cwd="C:\\windows\\system32", timeout_ms=600000,
-                                        extra_env=env)
-        self.check(driver("find", 30000)[0] == 0, "the agent's window did not appear")
+        self.agent = PREFIX.start_program(self.agent_command(), cwd="C:\\windows\\system32", timeout_ms=600000,
+                                          extra_env=env)
+        try:
+            driver.window()
+        except AssertionError as failure:
+            raise StepFailed(str(failure))
 
     def agent_command(self):
         """The logon entry's command line, with the stand-in server's address."""
-        return self.run_value.replace("*http://127.0.0.1:8080/*", "*%s*" % self.server.base_url)
+        return logon_command(HOME, self.server.base_url)
 
     def agent_start(self):
         self.step("agent", "Start the tray agent as logon does: " + self.agent_command())
         self.server.clear()
-        wine.set_scaling(96)
+        PREFIX.set_scaling(96)
         self.start_agent()
         kinds = self.server.wait_requests(2, timeout=20)
         self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
@@ -166,7 +166,7 @@ class Demo:
             if (language, dpi) != now:
                 # A new agent process takes the language and the scaling.
                 self.close_agent(quiet=True)
-                wine.set_scaling(dpi)
+                PREFIX.set_scaling(dpi)
                 self.start_agent(language)
                 now = (language, dpi)
             shot = DEMO / name
@@ -180,12 +180,12 @@ class Demo:
     def draw_icon(self, size, picture):
         """The agent's icon loaded and drawn at size pixels, as the notification area does, each on a
         taskbar's colour with half the size around it, side by side, as a PNG file."""
-        exe = wine.win_path(self.bin / "TessaronAgent.exe")
+        exe = PREFIX.win_path(self.bin / "TessaronAgent.exe")
         pad, tiles = size // 2, []
         side = size + 2 * pad
         for colour in TASKBARS:
-            bmp = wine.WINE_DIR / ("icon-%d.bmp" % size)
-            code, text = driver("icon", exe, 1, size, size, wine.win_path(bmp), "%02X%02X%02X" % colour)
+            bmp = PREFIX.folder / ("icon-%d.bmp" % size)
+            code, text = driver("icon", exe, 1, size, size, PREFIX.win_path(bmp), "%02X%02X%02X" % colour)
             if code != 0 or text.split() != ["loaded", str(size), str(size)]:
                 return False
             drawn = read_bmp(bmp)
@@ -199,10 +199,11 @@ class Demo:
 
     def shoot_menu(self, shot):
         """Opens the menu, takes the screen while it is open, then closes it with Escape."""
-        out = wine.WINE_DIR / "menu-driver.txt"
+        out = PREFIX.folder / "menu-driver.txt"
         with open(out, "wb") as o:
-            proc = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "menu", "30000", HOLD_OPEN],
-                                    env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(["wine", PREFIX.win_path(PREFIX.testbin / "traydriver.exe"), "menu", "30000",
+                                     HOLD_OPEN], env=PREFIX.env(), stdin=subprocess.DEVNULL, stdout=o,
+                                    stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while b"\n" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.05)
@@ -214,7 +215,7 @@ class Demo:
         time.sleep(1.0)
         # The menu with a margin around it.
         box = "%dx%d+%d+%d" % (right - left + 40, bottom - top + 40, max(left - 20, 0), max(top - 20, 0))
-        taken = subprocess.run(["import", "-display", wine.env()["DISPLAY"], "-window", "root", "-crop", box,
+        taken = subprocess.run(["import", "-display", PREFIX.env()["DISPLAY"], "-window", "root", "-crop", box,
                                 "+repage", str(shot)], stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
         return proc.wait(60) == 0 and taken
 
@@ -226,7 +227,7 @@ class Demo:
         self.check(driver("tick", ticks)[0] == 0, "the agent did not take the ticks")
         kinds = self.server.wait_requests(1, timeout=40)
         self.check(kinds == ["info"], "the server saw %r instead of the info poll" % kinds)
-        records = wine.wait_records(rec, 1, timeout=20)
+        records = reports.wait_records(rec, 1, timeout=20)
         self.check(records, "%s did not start Java" % program)
         return records[0]
 
@@ -265,15 +266,15 @@ class Demo:
         self.check(not self.menu.exists(), "the Start-menu folder is still there")
         left = [p.name for p in self.desktop_copies if p.exists()]
         self.check(not left, "desktop copies are left: %r" % left)
-        self.check(RUN_VALUE not in (values(RUN_KEY) or {}), "the logon entry is still there")
+        self.check(RUN_VALUE not in (PREFIX.reg_values(RUN_KEY) or {}), "the logon entry is still there")
         self.say("Programs\\TESSARON, the desktop copies, the logon entry, the Apps and features entry and the "
                  "installed files are gone")
         self.kept = sorted("\\".join(p.relative_to(self.home).parts) for p in self.home.rglob("*") if p.is_file())
         self.say("kept, as files the setup did not install: " + (", ".join(self.kept) or "nothing"))
 
     def run(self):
-        print("Tessaron on Wine, in the demo's own prefix %s" % wine.PREFIX, flush=True)
-        with wine.session():
+        print("Tessaron on Wine, in the demo's own prefix %s" % PREFIX.wineprefix, flush=True)
+        with PREFIX.session():
             try:
                 for step in (self.install, self.shortcuts, self.serve, self.agent_start, self.screenshots,
                              self.notice, self.update, self.close_agent, self.remove):

@@ -9,28 +9,30 @@ skipped, disabled entries visited).
 import time
 import unittest
 
-import agentlib
-import standin_server as ss
-import wine
-from agentlib import ABOUT, ADMIN, DISMISS, DOC, STATUS, STOPSTART, WEBSITE, choose, driver
-from standin_server import reply, body
+from harness import Prefix, agent, reports
+from harness import standin_server as ss
+from harness.agent import ABOUT, ADMIN, DISMISS, DOC, STATUS, STOPSTART, WEBSITE, AgentInstallation, choose
+from harness.standin_server import reply, body
+
+PREFIX = Prefix.from_environment()
+driver = agent.TrayDriver(PREFIX)
 
 
 class AgentTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser_home, _ = wine.scratch("agent-browser")
-        wine.copy_program("recorder.exe", wine.unix_path(cls.browser_home), "browser.exe", source=wine.TESTBIN)
-        agentlib.set_browser('"%s\\browser.exe" "%%1"' % cls.browser_home)
+        cls.browser_home = PREFIX.scratch("agent-browser")
+        PREFIX.copy_program("recorder.exe", cls.browser_home.unix, "browser.exe", source=PREFIX.testbin)
+        agent.set_browser(PREFIX, '"%s\\browser.exe" "%%1"' % cls.browser_home.win)
 
     @classmethod
     def tearDownClass(cls):
-        agentlib.set_browser(None)
+        agent.set_browser(PREFIX, None)
 
     def setUp(self):
         self.server = ss.StandinServer()
-        self.inst = agentlib.Installation("agent-" + self._testMethodName[5:])
-        self.browser_rec = wine.unix_path(self.browser_home + "\\browser.rec")
+        self.inst = AgentInstallation(PREFIX, "agent-" + self._testMethodName[5:])
+        self.browser_rec = self.browser_home.unix / "browser.rec"
         self.browser_rec.unlink(missing_ok=True)
 
     def tearDown(self):
@@ -84,7 +86,7 @@ class StartupAndTimer(AgentTest):
 
     def test_second_instance_ends_at_once(self):
         self.start()
-        second = agentlib.Installation("agent-second")
+        second = AgentInstallation(PREFIX, "agent-second")
         run = second.start(second.main_program + "*" + self.server.base_url, wait=False).wait(30)
         self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
         self.assertEqual(len(self.server.requests), 2)
@@ -98,12 +100,12 @@ class Polls(AgentTest):
         self.server.script("startup", reply("a", "b", "c", "update"))
         self.server.script("info", reply("a", "b", "c", "UPDATE"))
         self.start()
-        wine.wait_records(self.inst.rec("vellup"), 1)
+        reports.wait_records(self.inst.rec("vellup"), 1)
         self.tick(4)  # ticks 1 and 4 poll
-        records = wine.wait_records(self.inst.rec("vellup"), 3)
+        records = reports.wait_records(self.inst.rec("vellup"), 3)
         self.assertEqual(len(records), 3)
         for r in records:
-            self.assertEqual(r.cmdline.decode(), self.inst.bin + "\\vellup.exe")
+            self.assertEqual(r.cmdline.decode(), (self.inst.bin / "vellup.exe").win)
             self.assertEqual(len(r.argv), 1)
         self.assertEqual(self.inst.records("info"), [])
 
@@ -123,26 +125,26 @@ class Polls(AgentTest):
                 self.tick(3)
                 if argument is not None:
                     expected.append([argument])
-                found = wine.wait_records(self.inst.rec("info"), len(expected))
+                found = reports.wait_records(self.inst.rec("info"), len(expected))
                 got = [[a.decode("cp1252") for a in r.argv[1:]] for r in found]
                 self.assertEqual(got, expected)
 
     def test_programs_in_a_folder_with_a_space_are_started_as_a_whole(self):
         # Unquoted, "C:\t\agentq space\bin\vellup.exe" would first start C:\t\agentq.exe.
         self.inst.end()
-        self.inst = agentlib.Installation("agentq space")
-        trap = wine.copy_program("recorder.exe", wine.unix_path("C:\\t"), "agentq.exe", source=wine.TESTBIN)
+        self.inst = AgentInstallation(PREFIX, "agentq space")
+        trap = PREFIX.copy_program("recorder.exe", PREFIX.drive_c / "t", "agentq.exe", source=PREFIX.testbin)
         self.addCleanup(trap.unlink)
         self.addCleanup(trap.with_suffix(".rec").unlink, missing_ok=True)
         self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
-        self.inst.start("*%s*%s" % (self.server.base_url, self.inst.home))
+        self.inst.start("*%s*%s" % (self.server.base_url, self.inst.home.win))
         self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
         self.menu(choose(ABOUT))
         for name, argv in (("vellup", []), ("info", ["notice"]), ("tessaron", [])):
             with self.subTest(name):
-                records = wine.wait_records(self.inst.rec(name), 1)
+                records = reports.wait_records(self.inst.rec(name), 1)
                 self.assertEqual([[a.decode() for a in r.argv[1:]] for r in records], [argv])
-        self.assertEqual(wine.records(trap.with_suffix(".rec")), [])
+        self.assertEqual(reports.records(trap.with_suffix(".rec")), [])
 
     def test_failures_leave_the_agent_running(self):
         cases = [
@@ -162,7 +164,7 @@ class Polls(AgentTest):
                 self.tick(3)
                 self.assert_running()
         self.tick(3)
-        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), 1)), 1)
+        self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 1)), 1)
         self.assertEqual(self.inst.records("info"), [])
 
     def test_refused_connection_leaves_the_agent_running(self):
@@ -190,16 +192,16 @@ class Menu(AgentTest):
                 before = len(self.server.requests)
                 self.menu(choose(entry))
                 if what == "browser":
-                    self.assertEqual(wine.wait_records(self.browser_rec, 1)[-1].argv[1:], [argv[0].encode()])
+                    self.assertEqual(reports.wait_records(self.browser_rec, 1)[-1].argv[1:], [argv[0].encode()])
                     self.browser_rec.unlink()
                 elif argv is None:
                     self.assertEqual(self.server.wait_requests(before + 2)[before:], ["status", what])
                 else:
-                    r = wine.wait_records(self.inst.rec(what), 1)[-1]
+                    r = reports.wait_records(self.inst.rec(what), 1)[-1]
                     self.assertEqual([a.decode() for a in r.argv[1:]], argv)
                 self.assertEqual(self.server.kinds()[before], "status")
         net = self.inst.records("net")[0]
-        self.assertEqual(net.cmdline.decode(), agentlib.net_command_line("stop TESSARON"))
+        self.assertEqual(net.cmdline.decode(), driver.net_command_line("stop TESSARON"))
         self.assertEqual(self.inst.records("tessaron")[0].cmdline.decode(), self.inst.main_program)
 
     def test_paused_and_stopped_states(self):
@@ -213,10 +215,10 @@ class Menu(AgentTest):
         self.menu(choose(ADMIN))
         self.menu(choose(STATUS))
         self.menu(choose(STOPSTART))
-        r = wine.wait_records(self.inst.rec("net"), 1)
+        r = reports.wait_records(self.inst.rec("net"), 1)
         self.assertEqual([a.decode() for a in r[0].argv[1:]], ["start", "TESSARON"])
         self.assertEqual(self.server.kinds()[4:], ["status"] * 3)
-        self.assertEqual(wine.records(self.browser_rec), [])
+        self.assertEqual(reports.records(self.browser_rec), [])
 
     def test_programs_start_in_bin_and_net_by_its_path_wherever_the_agent_runs(self):
         # Started at logon, the agent runs in the system folder.
@@ -228,11 +230,11 @@ class Menu(AgentTest):
         self.menu(choose(STOPSTART))
         for name in ("vellup", "info", "tessaron"):
             with self.subTest(name):
-                self.assertEqual([r.cwd.decode() for r in wine.wait_records(self.inst.rec(name), 1)],
-                                 [self.inst.bin])
-        self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in wine.wait_records(self.inst.rec("net"), 1)],
-                         [(agentlib.net_command_line("stop TESSARON"), system)])
-        self.assertEqual(wine.records(self.inst.bin_unix / "net.rec"), [], "net was taken from beside the agent")
+                self.assertEqual([r.cwd.decode() for r in reports.wait_records(self.inst.rec(name), 1)],
+                                 [self.inst.bin.win])
+        self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in reports.wait_records(self.inst.rec("net"), 1)],
+                         [(driver.net_command_line("stop TESSARON"), system)])
+        self.assertEqual(reports.records(self.inst.bin.unix / "net.rec"), [], "net was taken from beside the agent")
 
     def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
         self.server.script("status", body("DELAYED"))
@@ -253,7 +255,7 @@ class Menu(AgentTest):
     def test_french_user_interface_opens_the_french_guide(self):
         self.start(env={"LC_ALL": "fr_FR.UTF-8", "LANG": "fr_FR.UTF-8"})
         self.menu(choose(DOC))
-        self.assertEqual(wine.wait_records(self.browser_rec, 1)[0].argv[1:],
+        self.assertEqual(reports.wait_records(self.browser_rec, 1)[0].argv[1:],
                          [b"http://www.tessaron.com/docs/tessaron-guide-fr.pdf"])
 
     def test_close_removes_the_icon_and_ends_the_agent(self):
@@ -288,12 +290,12 @@ class TrayIcon(AgentTest):
             ([("dpi", 144)], 24),
             ([("forget",), ("taskbar",)], 16),  # a new notification area, at the window's DPI
         ]
-        agentlib.check_tray_images(self, self.inst.exe, 16, steps)
+        driver.check_tray_images(self, self.inst.exe, 16, steps)
 
 
 class Resources(unittest.TestCase):
     def test_string_table_in_both_languages(self):
-        code, text = driver("strings", wine.win_path(wine.BIN / "TessaronAgent.exe"))
+        code, text = driver("strings", PREFIX.win_path(PREFIX.bin / "TessaronAgent.exe"))
         self.assertEqual(code, 0)
         table = {}
         for line in text.splitlines():

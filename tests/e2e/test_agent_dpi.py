@@ -5,18 +5,18 @@ tests' one: the prefix is made once, and its session restarted once after
 the scaling is set."""
 import unittest
 
-import agentlib
-import standin_server as ss
-import wine
-from agentlib import driver
+from harness import Prefix, agent
+from harness import standin_server as ss
+from harness.agent import AgentInstallation
 
 # build/wine-192dpi beside build/wine, build/wine64-192dpi beside build/wine64
-wine.configure(wine.WINE_DIR.with_name(wine.WINE_DIR.name + "-192dpi"))
+PREFIX = Prefix.from_environment().beside("-192dpi")
+driver = agent.TrayDriver(PREFIX)
 
 
 def log_pixels():
     """The prefix's LogPixels as its user.reg holds it (None: not set)."""
-    reg = wine.PREFIX / "user.reg"
+    reg = PREFIX.wineprefix / "user.reg"
     text = reg.read_text(errors="replace") if reg.exists() else ""
     head = "[Control Panel\\\\Desktop]"
     for line in text.split(head, 1)[1].split("\n[", 1)[0].splitlines() if head in text else []:
@@ -28,18 +28,18 @@ def log_pixels():
 class AgentAt200Percent(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        wine.start()
+        PREFIX.start()
         if log_pixels() != 192:
-            wine.set_scaling(192)
-            wine.start()  # the notification area starts again at 200 %
+            PREFIX.set_scaling(192)
+            PREFIX.start()  # the notification area starts again at 200 %
 
     @classmethod
     def tearDownClass(cls):
-        wine.stop()
+        PREFIX.stop()
 
     def setUp(self):
         self.server = ss.StandinServer()
-        self.inst = agentlib.Installation("agent-dpi")
+        self.inst = AgentInstallation(PREFIX, "agent-dpi")
 
     def tearDown(self):
         self.inst.end()
@@ -51,7 +51,7 @@ class AgentAt200Percent(unittest.TestCase):
             ([], 32),
             ([("dpi", 96)], 16),  # moved to a monitor at 100 %
         ]
-        agentlib.check_tray_images(self, self.inst.exe, 32, steps)
+        driver.check_tray_images(self, self.inst.exe, 32, steps)
 
 
 if __name__ == "__main__":

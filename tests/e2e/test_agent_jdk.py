@@ -18,9 +18,11 @@ import time
 import unittest
 from pathlib import Path
 
-import agentlib
-import wine
-from agentlib import STOPSTART, choose, driver
+from harness import Prefix, agent, reports
+from harness.agent import STOPSTART, AgentInstallation, choose
+
+PREFIX = Prefix.from_environment()
+driver = agent.TrayDriver(PREFIX)
 
 SOURCE = Path(__file__).resolve().parent / "java" / "AgentPage.java"
 JAVAC = shutil.which("javac")
@@ -41,7 +43,7 @@ def escape(body):
 class JdkServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = wine.WINE_DIR / "jdk-agent-page"
+        cls.work = PREFIX.folder / "jdk-agent-page"
         shutil.rmtree(cls.work, ignore_errors=True)
         (cls.work / "classes").mkdir(parents=True)
         made = subprocess.run([JAVAC, "-d", str(cls.work / "classes"), str(SOURCE)], stdin=subprocess.DEVNULL,
@@ -63,7 +65,7 @@ class JdkServer(unittest.TestCase):
         line = self.java_server.stdout.readline() if ready else b""
         self.assertTrue(line.strip().isdigit(), "the JDK server did not start; see %s" % (self.work / "java-stderr.txt"))
         self.base = "http://127.0.0.1:%d/" % int(line)
-        self.inst = agentlib.Installation("agent-jdk")
+        self.inst = AgentInstallation(PREFIX, "agent-jdk")
         self.addCleanup(self.inst.end)  # before the server stops
 
     def stop_java_server(self):
@@ -90,21 +92,21 @@ class JdkServer(unittest.TestCase):
 
         self.inst.start(self.inst.main_program + "*" + self.base + "old/")
         self.assertEqual(self.requests(4), moved() + moved("?cmd=startup"))
-        vellup = wine.wait_records(self.inst.rec("vellup"), 1)
-        self.assertEqual([r.cmdline.decode() for r in vellup], [self.inst.bin + "\\vellup.exe"])
+        vellup = reports.wait_records(self.inst.rec("vellup"), 1)
+        self.assertEqual([r.cmdline.decode() for r in vellup], [(self.inst.bin / "vellup.exe").win])
 
         # Opening the menu asks for the status again: running, so the entry stops the service.
         self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
-        self.assertEqual([r.cmdline.decode() for r in wine.wait_records(self.inst.rec("net"), 1)],
-                         [agentlib.net_command_line("stop TESSARON")])
+        self.assertEqual([r.cmdline.decode() for r in reports.wait_records(self.inst.rec("net"), 1)],
+                         [driver.net_command_line("stop TESSARON")])
         self.assertEqual(self.requests(6)[4:], moved())
 
         # The first tick polls "info": an update again, and the notice without its line end.
         self.assertEqual(driver("tick", 1)[0], 0, "the agent did not take the tick")
         self.assertEqual(self.requests(8)[6:], moved("?cmd=info"))
-        info = wine.wait_records(self.inst.rec("info"), 1)
+        info = reports.wait_records(self.inst.rec("info"), 1)
         self.assertEqual([[a.decode("cp1252") for a in r.argv[1:]] for r in info], [[NOTICE]])
-        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), 2)), 2)
+        self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 2)), 2)
         self.assertEqual(len(self.requests(8)), 8)
 
 

@@ -12,13 +12,12 @@ with '-' or '/', and '?' for each character that code page 1252 lacks.
 import shutil
 import unittest
 
-import wine
-from agentlib import driver
-from standin_server import reply
-from test_agent_road import RoadTest
+from harness import reports
+from harness.standin_server import reply
+from test_agent_road import PREFIX, RoadTest, driver
 
 HOME = "C:\\t\\agent notice"
-EVIL = wine.DRIVE_C / "evil"
+EVIL = PREFIX.drive_c / "evil"
 CONF = (b"wrapper.java.command=javaw\r\n"
         b"korvex.info.mainclass=org.tessaron.tools.NoticeWindow\r\n"
         b"korvex.x.mainclass=org.tessaron.tools.WrongProgram\r\n")
@@ -54,19 +53,19 @@ class NoticeHandOver(RoadTest):
         (EVIL / "bin").mkdir(parents=True)
         (EVIL / "repository" / "conf").mkdir(parents=True)
         (EVIL / "repository" / "conf" / "wrapper.conf").write_bytes(EVIL_CONF)
-        wine.copy_program("recorder.exe", EVIL / "bin", "javaw.exe", wine.TESTBIN)
+        PREFIX.copy_program("recorder.exe", EVIL / "bin", "javaw.exe", PREFIX.testbin)
 
     def test_notices_reach_java_and_never_steer_the_launcher(self):
         self.start_agent(poll_reply(NOTICES[0][0]), *[poll_reply(n) for n, _ in NOTICES[1:]])
         rec = self.bin / "javaw.rec"
-        wine.wait_records(rec, 1)
+        reports.wait_records(rec, 1)
         for count in range(2, len(NOTICES) + 1):
             # The first tick polls, then every third one.
             self.assertEqual(driver("tick", 1 if count == 2 else 3)[0], 0)
-            wine.wait_records(rec, count)
-        records = wine.wait_records(rec, len(NOTICES))
+            reports.wait_records(rec, count)
+        records = reports.wait_records(rec, len(NOTICES))
 
-        evil = [r.argv[-1] for r in wine.records(EVIL / "bin" / "javaw.rec")]
+        evil = [r.argv[-1] for r in reports.records(EVIL / "bin" / "javaw.rec")]
         self.assertEqual(evil, [], "C:\\evil's wrapper.conf was read")
         self.assertEqual(sorted(p.name for p in self.bin.iterdir()),
                          ["TessaronAgent.exe", "info.exe", "javaw.exe", "javaw.rec"], "a trace log was written")

@@ -6,18 +6,17 @@ A reply that the agent cannot have (a redirect loop, a server that never
 answers, a certificate that does not verify) is no answer: the menu keeps
 its state and nothing is started.
 """
-import os
 import ssl
 import subprocess
 import time
 import unittest
 
-import standin_server as ss
-import wine
-from agentlib import DISMISS, STATUS, STOPSTART, choose
-from test_agent import AgentTest
+from harness import reports
+from harness import standin_server as ss
+from harness.agent import DISMISS, STATUS, STOPSTART, choose
+from test_agent import PREFIX, AgentTest
 
-TLS_DIR = wine.WINE_DIR / "tls"
+TLS_DIR = PREFIX.folder / "tls"
 HOST = "127.0.0.1"
 
 
@@ -73,26 +72,19 @@ def server_side(name):
 
 def certstore(command, der):
     """Runs certstore.exe on the machine's Root store; returns (exit code, output)."""
-    out = wine.WINE_DIR / ("certstore-%d-%d.txt" % (os.getpid(), time.monotonic_ns()))
-    with open(out, "wb") as o:
-        code = subprocess.run(["wine", wine.win_path(wine.TESTBIN / "certstore.exe"), command, wine.win_path(der)],
-                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
-                              timeout=120).returncode
-    text = out.read_text(errors="replace")
-    out.unlink()
-    return code, text
+    return PREFIX.tool_output("certstore.exe", command, PREFIX.win_path(der), timeout=120)
 
 
 class RepliesTest(AgentTest):
     def assert_net(self, count, argv):
-        records = wine.wait_records(self.inst.rec("net"), count)
+        records = reports.wait_records(self.inst.rec("net"), count)
         self.assertEqual(len(records), count)
         self.assertEqual([a.decode() for a in records[-1].argv[1:]], argv)
 
     def assert_poll_started(self, count, notice):
         """The count-th poll reply started the updater and showed its notice."""
-        self.assertEqual(len(wine.wait_records(self.inst.rec("vellup"), count)), count)
-        notices = wine.wait_records(self.inst.rec("info"), count)
+        self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), count)), count)
+        notices = reports.wait_records(self.inst.rec("info"), count)
         self.assertEqual(len(notices), count)
         self.assertEqual([a.decode("cp1252") for a in notices[-1].argv[1:]], [notice])
 

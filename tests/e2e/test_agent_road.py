@@ -4,9 +4,12 @@ The text that reaches the Java program as its last argument is the notice,
 unchanged but for the agent's trimming."""
 import unittest
 
-import wine
-from agentlib import CLOSE, choose, driver
-from standin_server import StandinServer, reply
+from harness import Prefix, agent, reports
+from harness.agent import CLOSE, choose
+from harness.standin_server import StandinServer, reply
+
+PREFIX = Prefix.from_environment()
+driver = agent.TrayDriver(PREFIX)
 
 HOME = "C:\\t\\agent road"  # a space in every path on the way
 CONF = (b"wrapper.java.command=javaw\r\nwrapper.java.classpath.1=..\\lib\\tessaron.jar\r\n"
@@ -32,15 +35,15 @@ class RoadTest(unittest.TestCase):
     launchers = ("info.exe", "vellup.exe")
 
     def setUp(self):
-        _, home = wine.scratch(self.home.rsplit("\\", 1)[1])
+        home = PREFIX.scratch(self.home.rsplit("\\", 1)[1]).unix
         self.bin = home / "bin"
         self.bin.mkdir()
         (home / "repository" / "conf").mkdir(parents=True)
         (home / "repository" / "conf" / "wrapper.conf").write_bytes(self.conf)
-        wine.copy_program("TessaronAgent.exe", self.bin)
+        PREFIX.copy_program("TessaronAgent.exe", self.bin)
         for program in self.launchers:
-            wine.copy_program("launcher.exe", self.bin, program)
-        wine.copy_program("recorder.exe", self.bin, "javaw.exe", wine.TESTBIN)
+            PREFIX.copy_program("launcher.exe", self.bin, program)
+        PREFIX.copy_program("recorder.exe", self.bin, "javaw.exe", PREFIX.testbin)
         self.server = StandinServer()
 
     def start_agent(self, startup, *info):
@@ -48,9 +51,9 @@ class RoadTest(unittest.TestCase):
         self.server.script("startup", startup)
         self.server.script("info", *info)
         tail = "%s\\bin\\tessaron.exe*%s*%s" % (self.home, self.server.base_url, self.home)
-        self.agent = wine.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (self.home, tail),
+        self.agent = PREFIX.start_program('"%s\\bin\\TessaronAgent.exe" %s' % (self.home, tail),
                                         cwd=self.home + "\\bin", timeout_ms=300000)
-        self.assertEqual(driver("find", 30000)[0], 0, "the agent's window did not appear")
+        driver.window()
 
     def tearDown(self):
         if getattr(self, "agent", None):
@@ -65,13 +68,13 @@ class NoticeRoad(RoadTest):
         self.start_agent(poll_reply(NOTICES[0][0]), poll_reply(NOTICES[1][0]), poll_reply("", "UPDATE"),
                          poll_reply(NOTICES[2][0]))
         rec = self.bin / "javaw.rec"
-        self.assertEqual(len(wine.wait_records(rec, 1)), 1, "the start-up poll's notice did not arrive")
+        self.assertEqual(len(reports.wait_records(rec, 1)), 1, "the start-up poll's notice did not arrive")
         self.assertEqual(driver("tick", 1)[0], 0)   # the first tick polls: notice 2
-        wine.wait_records(rec, 2)
+        reports.wait_records(rec, 2)
         self.assertEqual(driver("tick", 3)[0], 0)   # the third tick after it: an update
-        wine.wait_records(rec, 3)
+        reports.wait_records(rec, 3)
         self.assertEqual(driver("tick", 3)[0], 0)   # and again: notice 3
-        records = wine.wait_records(rec, 4)
+        records = reports.wait_records(rec, 4)
         self.assertEqual(len(records), 4)
 
         notices = [r for r in records if b"NoticeWindow" in r.cmdline]

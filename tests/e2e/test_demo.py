@@ -8,28 +8,26 @@ import subprocess
 import sys
 import time
 import unittest
-from pathlib import Path
 
-import wine
+import programs
+from harness import ROOT, Prefix
 
-ROOT = Path(__file__).resolve().parent.parent.parent
-sys.path.insert(0, str(ROOT / "tools"))
-import programs  # noqa: E402
+PREFIX = Prefix.from_environment()
 
 
 def png_width(path):
     return struct.unpack_from(">I", path.read_bytes(), 16)[0]
 
 
-@unittest.skipUnless(all((wine.BIN / name).exists() for name in programs.files()), "not every program is built")
+@unittest.skipUnless(all((PREFIX.bin / name).exists() for name in programs.files()), "not every program is built")
 class Demo(unittest.TestCase):
     # build/wine-demo-test beside build/wine, build/wine64-demo-test beside build/wine64
-    PLACE = wine.WINE_DIR.parent / (wine.WINE_DIR.name + "-demo-test")
+    PLACE = PREFIX.beside("-demo-test").folder
     OUT = PLACE / "out"
 
     def demo(self, *args):
-        env = dict(os.environ, BUILD_DIR=str(wine.BIN.parent), KX_DEMO_WINE_DIR=str(self.PLACE),
-                   KX_DEMO_DIR=str(self.OUT), KX_WINE_ARCH=wine.ARCH)
+        env = dict(os.environ, BUILD_DIR=str(PREFIX.bin.parent), KX_DEMO_WINE_DIR=str(self.PLACE),
+                   KX_DEMO_DIR=str(self.OUT), KX_WINE_ARCH=PREFIX.arch)
         env.pop("KX_WINE_DIR", None)
         return subprocess.run([sys.executable, str(ROOT / "tools" / "demo.py")] + list(args), env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=900)

@@ -6,7 +6,9 @@ import tempfile
 import time
 import unittest
 
-import wine
+from harness import Prefix, reports
+
+PREFIX = Prefix.from_environment()
 
 PROPS = (b'-Dkorvex.launcher.launcher="C:\\Korvex\\bin\\tessaron.exe" '
          b'-Dkorvex.launcher.program="tessaron"')
@@ -16,13 +18,13 @@ JAVAW = b"C:\\Korvex\\bin\\javaw.exe"
 def install(win_home, conf=None, program="tessaron.exe", java=True):
     """A home folder with the launcher copy and (unless java is false) a
     javaw/java stand-in in bin."""
-    home = wine.unix_path(win_home)
+    home = PREFIX.unix_path(win_home)
     shutil.rmtree(home, ignore_errors=True)
     (home / "bin").mkdir(parents=True)
     (home / "repository" / "conf").mkdir(parents=True)
-    wine.copy_program("launcher.exe", home / "bin", program)
+    PREFIX.copy_program("launcher.exe", home / "bin", program)
     for name in ("javaw.exe", "java.exe") if java else ():
-        wine.copy_program("recorder.exe", home / "bin", name, wine.TESTBIN)
+        PREFIX.copy_program("recorder.exe", home / "bin", name, PREFIX.testbin)
     if conf is not None:
         (home / "repository" / "conf" / "wrapper.conf").write_bytes(conf)
     return home
@@ -31,9 +33,9 @@ def install(win_home, conf=None, program="tessaron.exe", java=True):
 class JavaCommandLine(unittest.TestCase):
     def test_main_class_only(self):
         home = install("C:\\Korvex", b"korvex.tessaron.mainclass=com.example.Main\r\n")
-        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe")
+        run = PREFIX.run_program("C:\\Korvex\\bin\\tessaron.exe")
         self.assertEqual((run.exit_code, run.boxes), (0, []))
-        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        [rec] = reports.wait_records(home / "bin" / "javaw.rec")
         # The bare javaw is the one in the launcher's own folder, named in full.
         self.assertEqual(rec.cmdline, JAVAW + b" " + PROPS + b"  com.example.Main")
         self.assertEqual(len(rec.cmdline), 134)
@@ -42,9 +44,9 @@ class JavaCommandLine(unittest.TestCase):
 
         # Traced, the tail -d goes to Java as well: one argument more.
         (home / "bin" / "javaw.rec").unlink()
-        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe -d")
+        run = PREFIX.run_program("C:\\Korvex\\bin\\tessaron.exe -d")
         self.assertEqual(run.exit_code, 0)
-        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        [rec] = reports.wait_records(home / "bin" / "javaw.rec")
         self.assertEqual(rec.cmdline, JAVAW + b" " + PROPS + b"  com.example.Main -d")
         log = (home / "bin" / "tessaron.log").read_bytes().decode("latin-1").splitlines()
         self.assertIn("configFileSize:<44>", log)
@@ -65,13 +67,13 @@ class JavaCommandLine(unittest.TestCase):
                 b"korvex.tessaron.java.1=user.language=fr\r\n"
                 b"korvex.tessaron.mainclass=com.example.Main\r\n")
         install("C:\\Korvex", conf)
-        jre = wine.unix_path("C:\\jre\\bin")
+        jre = PREFIX.unix_path("C:\\jre\\bin")
         jre.mkdir(parents=True, exist_ok=True)
-        wine.copy_program("recorder.exe", jre, "javaw.exe", wine.TESTBIN)
+        PREFIX.copy_program("recorder.exe", jre, "javaw.exe", PREFIX.testbin)
         (jre / "javaw.rec").unlink(missing_ok=True)
-        run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe x y")
+        run = PREFIX.run_program("C:\\Korvex\\bin\\tessaron.exe x y")
         self.assertEqual(run.exit_code, 0)
-        [rec] = wine.wait_records(jre / "javaw.rec")
+        [rec] = reports.wait_records(jre / "javaw.rec")
         self.assertEqual(rec.cmdline,
                          b"C:\\jre\\bin\\javaw -Xmx256M -Xms16M -Dfile.encoding=UTF-8 -Duser.language=fr "
                          + PROPS + b' -classpath "lib\\a.jar;lib\\b.jar" '
@@ -84,10 +86,10 @@ class JavaCommandLine(unittest.TestCase):
                        b"korvex.tessaron.mainclass=M\n")
         jre = home / "Java Runtime" / "bin"
         jre.mkdir(parents=True)
-        wine.copy_program("recorder.exe", jre, "java.exe", wine.TESTBIN)
-        run = wine.run_program("C:\\t\\lspace\\bin\\tessaron.exe -L")
+        PREFIX.copy_program("recorder.exe", jre, "java.exe", PREFIX.testbin)
+        run = PREFIX.run_program("C:\\t\\lspace\\bin\\tessaron.exe -L")
         self.assertEqual(run.exit_code, 0)
-        [rec] = wine.wait_records(jre / "java.rec")
+        [rec] = reports.wait_records(jre / "java.rec")
         self.assertTrue(rec.cmdline.startswith(b'"C:\\t\\lspace\\Java Runtime\\bin\\java" -Dkorvex'),
                         rec.cmdline)
         self.assertTrue(rec.cmdline.endswith(b"  M -L"))
@@ -98,9 +100,9 @@ class JavaCommandLine(unittest.TestCase):
         conf = b"".join(b"wrapper.java.classpath.%d=%s\n" % (i, e) for i, e in enumerate(entries))
         home = install("C:\\t\\llong", conf + b"korvex.tessaron.mainclass=M\n")
         tail = b"-x " + b"t" * 3000
-        run = wine.run_program(b"C:\\t\\llong\\bin\\tessaron.exe " + tail)
+        run = PREFIX.run_program(b"C:\\t\\llong\\bin\\tessaron.exe " + tail)
         self.assertEqual(run.exit_code, 0)
-        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        [rec] = reports.wait_records(home / "bin" / "javaw.rec")
         self.assertIn(b' -classpath "' + b";".join(entries) + b'"  M ' + tail, rec.cmdline)
         self.assertEqual(rec.argv[-1], b"t" * 3000)
 
@@ -110,26 +112,26 @@ class JavaCommandLine(unittest.TestCase):
                        b"korvex.tessaron.mainclass=M\r\n")
         jre = home / "jre"
         jre.mkdir()
-        wine.copy_program("recorder.exe", jre, "javaw.exe", wine.TESTBIN)
-        run = wine.run_program("C:\\t\\lbom\\bin\\tessaron.exe")
+        PREFIX.copy_program("recorder.exe", jre, "javaw.exe", PREFIX.testbin)
+        run = PREFIX.run_program("C:\\t\\lbom\\bin\\tessaron.exe")
         self.assertEqual((run.exit_code, run.boxes), (0, []))
-        [rec] = wine.wait_records(jre / "javaw.rec")
+        [rec] = reports.wait_records(jre / "javaw.rec")
         self.assertTrue(rec.cmdline.startswith(b"C:\\t\\lbom\\jre\\javaw -Dkorvex"), rec.cmdline)
-        self.assertEqual(wine.records(home / "bin" / "javaw.rec"), [])
+        self.assertEqual(reports.records(home / "bin" / "javaw.rec"), [])
 
     def test_program_name_from_option_picks_its_keys(self):
         home = install("C:\\t\\lname", b"korvex.tessaron.mainclass=T\nkorvex.info.mainclass=I\n",
                        program="Launcher.exe")
-        run = wine.run_program("C:\\t\\lname\\bin\\Launcher.exe -n Info")
+        run = PREFIX.run_program("C:\\t\\lname\\bin\\Launcher.exe -n Info")
         self.assertEqual(run.exit_code, 0)
-        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        [rec] = reports.wait_records(home / "bin" / "javaw.rec")
         self.assertTrue(rec.cmdline.endswith(b'-Dkorvex.launcher.program="info"  I -n Info'), rec.cmdline)
 
 
 def temp_folder():
     """The prefix user's %TEMP%, as a Windows program there sees it."""
     with tempfile.TemporaryFile() as out:
-        subprocess.run(["wine", "cmd", "/c", "echo", "%TEMP%"], env=wine.env(), stdin=subprocess.DEVNULL,
+        subprocess.run(["wine", "cmd", "/c", "echo", "%TEMP%"], env=PREFIX.env(), stdin=subprocess.DEVNULL,
                        stdout=out, stderr=subprocess.DEVNULL, timeout=120, check=True)
         out.seek(0)
         return out.read().decode("latin-1").strip()
@@ -142,12 +144,12 @@ class TraceLogPlace(unittest.TestCase):
         home = install("C:\\t\\ltemp", b"korvex.ltemplog.mainclass=M\r\n", program="ltemplog.exe")
         (home / "bin" / "ltemplog.log").mkdir()
         log_path = temp_folder().rstrip("\\") + "\\ltemplog.log"
-        log_file = wine.unix_path(log_path)
+        log_file = PREFIX.unix_path(log_path)
         log_file.unlink(missing_ok=True)
         try:
-            run = wine.run_program("C:\\t\\ltemp\\bin\\ltemplog.exe -d x")
+            run = PREFIX.run_program("C:\\t\\ltemp\\bin\\ltemplog.exe -d x")
             self.assertEqual((run.exit_code, run.boxes), (0, []))
-            [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+            [rec] = reports.wait_records(home / "bin" / "javaw.rec")
             self.assertTrue(rec.cmdline.endswith(b"  M -d x"), rec.cmdline)
             self.assertTrue((home / "bin" / "ltemplog.log").is_dir())
             self.assertTrue(log_file.is_file(), "no trace log in " + log_path)
@@ -195,26 +197,26 @@ class Failures(unittest.TestCase):
         for name, home, conf, tail, code, cause in cases:
             install(home, conf)
             command = home + "\\bin\\tessaron.exe" + (" " + tail if tail else "")
-            pending.append((name, home, tail, code, cause, wine.start_program(command)))
+            pending.append((name, home, tail, code, cause, PREFIX.start_program(command)))
         for name, home, tail, code, cause, run in pending:
             with self.subTest(name):
                 report = ('Impossible de lancer le programme "tessaron" \n(%s\\bin\\tessaron.exe%s)'
                           "\n\nCause : %s" % (home, " " + tail if tail else "", cause))
                 self.check_box(run.wait(), code, report)
-                self.assertEqual(wine.records(wine.unix_path(home) / "bin" / "javaw.rec"), [])
+                self.assertEqual(reports.records(PREFIX.unix_path(home) / "bin" / "javaw.rec"), [])
 
     def test_usage_report_lands_in_the_trace_log(self):
         home = install("C:\\t\\lf5", b"")
-        run = wine.run_program("C:\\t\\lf5\\bin\\tessaron.exe -d -h")
+        run = PREFIX.run_program("C:\\t\\lf5\\bin\\tessaron.exe -d -h")
         self.assertEqual(run.exit_code, 1)
         log = (home / "bin" / "tessaron.log").read_bytes().decode("latin-1")
         self.assertIn("ERROR :\nImpossible de lancer le programme", log.replace("\r\n", "\n"))
 
     def test_copy_in_a_drive_root(self):
-        root = wine.DRIVE_C / "kxroot.exe"
-        wine.copy_program("launcher.exe", wine.DRIVE_C, "kxroot.exe")
+        root = PREFIX.drive_c / "kxroot.exe"
+        PREFIX.copy_program("launcher.exe", PREFIX.drive_c, "kxroot.exe")
         try:
-            run = wine.run_program("C:\\kxroot.exe")
+            run = PREFIX.run_program("C:\\kxroot.exe")
         finally:
             root.unlink()
         usage = USAGE.replace("tessaron", "kxroot")
@@ -224,14 +226,14 @@ class Failures(unittest.TestCase):
     def test_locked_wrapper_conf(self):
         home = install("C:\\t\\lf6", b"korvex.tessaron.mainclass=M\n")
         conf = "C:\\t\\lf6\\repository\\conf\\wrapper.conf"
-        locker = wine.start_program("%s %s C:\\t\\lf6\\ready C:\\t\\lf6\\stop"
-                                    % (wine.win_path(wine.TESTBIN / "locker.exe"), conf))
+        locker = PREFIX.start_program("%s %s C:\\t\\lf6\\ready C:\\t\\lf6\\stop"
+                                    % (PREFIX.win_path(PREFIX.testbin / "locker.exe"), conf))
         try:
             for _ in range(400):
                 if (home / "ready").exists():
                     break
                 time.sleep(0.05)
-            run = wine.run_program("C:\\t\\lf6\\bin\\tessaron.exe")
+            run = PREFIX.run_program("C:\\t\\lf6\\bin\\tessaron.exe")
         finally:
             (home / "stop").write_bytes(b"")
             locker.wait()
@@ -253,8 +255,8 @@ class Failures(unittest.TestCase):
                            % command.encode(), java=False)
             if environment:
                 (unix / "jre" / "bin").mkdir(parents=True)
-                wine.copy_program("recorder.exe", unix / "jre" / "bin", "javaw.exe", wine.TESTBIN)
-            run = wine.start_program(home + "\\bin\\tessaron.exe -d", extra_env=environment)
+                PREFIX.copy_program("recorder.exe", unix / "jre" / "bin", "javaw.exe", PREFIX.testbin)
+            run = PREFIX.start_program(home + "\\bin\\tessaron.exe -d", extra_env=environment)
             pending.append((name, home, unix, command, java, run))
         for name, home, unix, command, java, run in pending:
             with self.subTest(name):
@@ -268,7 +270,7 @@ class Failures(unittest.TestCase):
                 log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").replace("\r\n", "\n")
                 self.assertIn("javaBinDir:<%s>\n" % command[:command.rindex("\\") + 1], log)
                 self.assertTrue(log.endswith("cmd:<%s>\nERROR :\n%s\n" % (cmd, report)), log[-600:])
-                self.assertEqual(wine.records(unix / "jre" / "bin" / "javaw.rec"), [])
+                self.assertEqual(reports.records(unix / "jre" / "bin" / "javaw.rec"), [])
 
 
 if __name__ == "__main__":

@@ -2,16 +2,16 @@
 line, NUL bytes. It must start Java with what the readable lines say."""
 import unittest
 
-import wine
-from test_launcher import install
+from harness import reports
+from test_launcher import PREFIX, install
 
 
 class HostileConfigurations(unittest.TestCase):
     def launch(self, name, conf):
         home = install("C:\\t\\" + name, conf)
-        run = wine.run_program("C:\\t\\%s\\bin\\tessaron.exe" % name, timeout_ms=120000)
+        run = PREFIX.run_program("C:\\t\\%s\\bin\\tessaron.exe" % name, timeout_ms=120000)
         self.assertEqual((run.exit_code, run.boxes), (0, []))
-        [rec] = wine.wait_records(home / "bin" / "javaw.rec")
+        [rec] = reports.wait_records(home / "bin" / "javaw.rec")
         return rec
 
     def test_fifty_megabytes(self):

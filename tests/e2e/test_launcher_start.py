@@ -4,8 +4,8 @@ in the folder the user stands in; and a command line longer than Windows
 takes is reported, never started cut short."""
 import unittest
 
-import wine
-from test_launcher import FILE_NOT_FOUND, START_FAILED, check_box, install
+from harness import reports
+from test_launcher import FILE_NOT_FOUND, PREFIX, START_FAILED, check_box, install
 
 LONGEST = 32766  # characters; Windows takes 32,767 with the terminating NUL
 
@@ -23,27 +23,27 @@ class BareJava(unittest.TestCase):
     def setUp(self):
         # Where the user stands when starting the launcher copy, with a
         # planted Java stand-in of each kind.
-        self.here, here = wine.scratch("lhere")
+        self.here, here = PREFIX.scratch("lhere")
         for name in ("javaw.exe", "java.exe"):
-            wine.copy_program("recorder.exe", here, name, wine.TESTBIN)
+            PREFIX.copy_program("recorder.exe", here, name, PREFIX.testbin)
         self.planted = [here / "javaw.rec", here / "java.rec"]
 
     def tearDown(self):
-        self.assertEqual([r for p in self.planted for r in wine.records(p)], [], "the planted Java ran")
+        self.assertEqual([r for p in self.planted for r in reports.records(p)], [], "the planted Java ran")
 
     def test_the_one_on_the_path_runs_never_the_one_where_the_user_stands(self):
         home = "C:\\t\\lbare"
         unix = install(home, b"wrapper.java.command=java\r\nkorvex.tessaron.mainclass=M\r\n", java=False)
-        jre, jre_unix = wine.scratch("lbare jre")  # a space: the command quotes the path it found
+        jre, jre_unix = PREFIX.scratch("lbare jre")  # a space: the command quotes the path it found
         for name in ("javaw.exe", "java.exe"):
-            wine.copy_program("recorder.exe", jre_unix, name, wine.TESTBIN)
+            PREFIX.copy_program("recorder.exe", jre_unix, name, PREFIX.testbin)
         path = {"WINEPATH": "C:\\t\\lbare-none;" + jre}
         cases = [("javaw", "-d"), ("java", "-d -L")]  # -L: the console's java
         for java, tail in cases:
             with self.subTest(java):
-                run = wine.run_program(home + "\\bin\\tessaron.exe " + tail, cwd=self.here, extra_env=path)
+                run = PREFIX.run_program(home + "\\bin\\tessaron.exe " + tail, cwd=self.here, extra_env=path)
                 self.assertEqual((run.exit_code, run.boxes), (0, []))
-                [rec] = wine.wait_records(jre_unix / (java + ".rec"))
+                [rec] = reports.wait_records(jre_unix / (java + ".rec"))
                 command = '"%s\\%s.exe" %s  M %s' % (jre, java, props(home), tail)
                 self.assertEqual(rec.cmdline, command.encode())
                 self.assertEqual(rec.argv[0], ("%s\\%s.exe" % (jre, java)).encode())
@@ -56,7 +56,7 @@ class BareJava(unittest.TestCase):
     def test_one_found_nowhere_is_a_failed_start(self):
         home = "C:\\t\\lnone"
         unix = install(home, b"korvex.tessaron.mainclass=M\r\n", java=False)
-        run = wine.run_program(home + "\\bin\\tessaron.exe -d", cwd=self.here)
+        run = PREFIX.run_program(home + "\\bin\\tessaron.exe -d", cwd=self.here)
         command = "javaw %s  M -d" % props(home)
         text = report(home, "-d", START_FAILED % (command, FILE_NOT_FOUND))
         check_box(self, run, 4, text)
@@ -87,11 +87,11 @@ class LongCommandLines(unittest.TestCase):
             conf = b"".join(b"wrapper.java.classpath.%d=%s\n" % (i, e) for i, e in enumerate(entries))
             unix = install(home, conf + b"korvex.tessaron.mainclass=M\n")
             pending.append((name, home, unix, length, entries,
-                            wine.start_program(home + "\\bin\\tessaron.exe", timeout_ms=120000)))
+                            PREFIX.start_program(home + "\\bin\\tessaron.exe", timeout_ms=120000)))
         for name, home, unix, length, entries, run in pending:
             with self.subTest(name):
                 run = run.wait()
-                records = wine.wait_records(unix / "bin" / "javaw.rec", timeout=10 if length <= LONGEST else 2)
+                records = reports.wait_records(unix / "bin" / "javaw.rec", timeout=10 if length <= LONGEST else 2)
                 if length <= LONGEST:
                     self.assertEqual((run.exit_code, run.boxes), (0, []))
                     [rec] = records

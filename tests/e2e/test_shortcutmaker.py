@@ -4,9 +4,10 @@ file, since every test of the run shares the prefix's Start menu and desktop."""
 import shutil
 import unittest
 
-import makerlib
-import wine
-from makerlib import Installation, files_below, read_link, read_url, text
+from harness import Prefix, maker
+from harness.maker import MakerInstallation, files_below, read_link, read_url, text
+
+PREFIX = Prefix.from_environment()
 
 SERVER = "E2E-MAKE"
 LIST = """# the shortcut list of a test installation
@@ -34,12 +35,12 @@ class CreationAndRemoval(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        makerlib.remove_menu("Korvex", SERVER)
-        cls.inst = Installation("make", server=SERVER, shortcuts=LIST,
+        maker.remove_menu(PREFIX, "Korvex", SERVER)
+        cls.inst = MakerInstallation(PREFIX, "make", server=SERVER, shortcuts=LIST,
                                 programs_in_bin=("prog.exe", "tool.exe"))
-        cls.bin = cls.inst.win_bin + "\\"
-        cls.menu = makerlib.programs() / "Korvex" / SERVER
-        cls.desk = makerlib.desktop()
+        cls.bin = cls.inst.bin.win + "\\"
+        cls.menu = maker.programs(PREFIX) / "Korvex" / SERVER
+        cls.desk = maker.desktop(PREFIX)
         for name in ("MkTooled.lnk", "MkSite.url", "MkShell.lnk", "MkGhost.lnk"):
             (cls.desk / name).unlink(missing_ok=True)
         cls.created = cls.inst.run()
@@ -59,9 +60,9 @@ class CreationAndRemoval(unittest.TestCase):
             "MkPlain.lnk", "Tools", "Tools\\MkTooled.lnk", "MkShell.lnk", "Ghosts.url", "MkSite.url", "Web",
             "Web\\MkDocs.url", SERVER + ".lnk"]))
         self.assertEqual(sorted(p.name for p in self.desk.glob("Mk*")), ["MkSite.url", "MkTooled.lnk"])
-        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")),
+        self.assertEqual(sorted(p.name for p in self.inst.bin.unix.glob("Mk*")),
                          ["MkSite.url", "MkTooled.lnk"])
-        for outside in (makerlib.programs() / "Korvex" / "MkEscape.lnk", makerlib.programs() / "MkOut"):
+        for outside in (maker.programs(PREFIX) / "Korvex" / "MkEscape.lnk", maker.programs(PREFIX) / "MkOut"):
             self.assertFalse(outside.exists(), outside)
 
     def test_3_program_shortcuts_hold_their_settings(self):
@@ -70,7 +71,7 @@ class CreationAndRemoval(unittest.TestCase):
             (self.menu / "MkPlain.lnk", self.bin + "prog.exe", "", None, 0, 7),
             (self.menu / "Tools" / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
             (self.desk / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
-            (self.inst.bin / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
+            (self.inst.bin.unix / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
             (self.menu / "MkShell.lnk", "C:\\windows\\system32\\cmd.exe", "/k dir", icon, 0, 7),
         ]
         for path, target, arguments, icon_file, index, show in cases:
@@ -85,7 +86,7 @@ class CreationAndRemoval(unittest.TestCase):
 
     def test_4_home_folder_shortcut_opens_home_in_explorer(self):
         link = read_link(self.menu / (SERVER + ".lnk"))
-        home = self.inst.win + "\\"
+        home = self.inst.home.win + "\\"
         self.assertTrue(link.local_path.lower().endswith("\\explorer.exe"), link.local_path)
         self.assertEqual(link.get("arguments"), home)
         self.assertEqual(link.get("working_dir"), home)
@@ -95,7 +96,7 @@ class CreationAndRemoval(unittest.TestCase):
     def test_5_url_shortcuts_hold_url_and_icon(self):
         icon = self.bin + "KorvexShortcutMaker.exe"
         site = {"URL": "http://example.com/a", "IconFile": icon, "IconIndex": "3"}
-        for path in (self.menu / "MkSite.url", self.desk / "MkSite.url", self.inst.bin / "MkSite.url"):
+        for path in (self.menu / "MkSite.url", self.desk / "MkSite.url", self.inst.bin.unix / "MkSite.url"):
             with self.subTest(path=str(path)):
                 self.assertEqual(read_url(path), site)
         self.assertEqual(read_url(self.menu / "Web" / "MkDocs.url"), {"URL": "http://example.com/b"})
@@ -110,8 +111,8 @@ class CreationAndRemoval(unittest.TestCase):
         self.assertEqual(text(run.stderr), text(self.created.stderr), "the same entries passed over")
         self.assertFalse(self.menu.exists())
         self.assertEqual(list(self.desk.glob("Mk*")), [])
-        self.assertTrue((makerlib.programs() / "Korvex").is_dir())
-        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")),
+        self.assertTrue((maker.programs(PREFIX) / "Korvex").is_dir())
+        self.assertEqual(sorted(p.name for p in self.inst.bin.unix.glob("Mk*")),
                          ["MkSite.url", "MkTooled.lnk"])
 
         again = self.inst.run("-d")
@@ -123,58 +124,58 @@ class RemovalWithoutList(unittest.TestCase):
 
     def test_missing_list_removes_only_the_folders_own_link(self):
         server = "E2E-NOLIST"
-        makerlib.remove_menu("Korvex", server)
-        inst = Installation("nolist", server=server, shortcuts="[URL]\nhttp://n/|NlSite.url||1\n")
+        maker.remove_menu(PREFIX, "Korvex", server)
+        inst = MakerInstallation(PREFIX, "nolist", server=server, shortcuts="[URL]\nhttp://n/|NlSite.url||1\n")
         self.assertEqual(inst.run().exit_code, 0)
-        menu = makerlib.programs() / "Korvex" / server
+        menu = maker.programs(PREFIX) / "Korvex" / server
         run = inst.run("-d", "-c", "none.conf")
         self.assertEqual(run.exit_code, 1)
         self.assertEqual(text(run.stderr).lower(), (
             "Impossible de charger le fichier none.conf (stat)\n"
             "Le fichier none.conf n'existe pas\n"
-            "Conserv\xe9 : %s\\NlSite.url\n" % wine.win_path(menu)).lower())
+            "Conserv\xe9 : %s\\NlSite.url\n" % PREFIX.win_path(menu)).lower())
         self.assertEqual(run.boxes, [])
         self.assertEqual(files_below(menu), ["NlSite.url"])
-        self.assertTrue((makerlib.desktop() / "NlSite.url").exists(), "no desktop file is touched")
+        self.assertTrue((maker.desktop(PREFIX) / "NlSite.url").exists(), "no desktop file is touched")
 
         run = inst.run("-d")
         self.assertEqual((run.exit_code, run.stderr), (0, b""))
         self.assertFalse(menu.exists())
-        self.assertFalse((makerlib.desktop() / "NlSite.url").exists())
+        self.assertFalse((maker.desktop(PREFIX) / "NlSite.url").exists())
 
 
 class TessaronLayout(unittest.TestCase):
 
     def test_menu_folder_sits_in_programs_and_goes_with_removal(self):
         server = "E2E-TESS"
-        makerlib.remove_menu(server)
-        inst = Installation("tess", server="IGNORED", shortcuts="[URL]\nhttp://t/|TsSite.url|\n")
+        maker.remove_menu(PREFIX, server)
+        inst = MakerInstallation(PREFIX, "tess", server="IGNORED", shortcuts="[URL]\nhttp://t/|TsSite.url|\n")
         run = inst.run("-p", "tessaron", "-n", server)
         self.assertEqual(run.exit_code, 0, run.stderr)
-        folder = makerlib.programs() / server
+        folder = maker.programs(PREFIX) / server
         self.assertEqual(files_below(folder), [server + ".lnk", "TsSite.url"])
-        self.assertFalse((makerlib.programs() / "Korvex" / server).exists())
+        self.assertFalse((maker.programs(PREFIX) / "Korvex" / server).exists())
 
         run = inst.run("/d", "-ptessaron", "-n" + server)
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertFalse(folder.exists())
-        self.assertTrue(makerlib.programs().is_dir())
+        self.assertTrue(maker.programs(PREFIX).is_dir())
 
 
 class RemovalKeepsTheUsersItems(unittest.TestCase):
     """Only what the creation makes goes; every item that stays is named."""
 
     def kept(self, *paths):
-        return "".join("Conserv\xe9 : %s\n" % wine.win_path(p) for p in paths).lower()
+        return "".join("Conserv\xe9 : %s\n" % PREFIX.win_path(p) for p in paths).lower()
 
     def test_a_users_note_and_folder_stay_and_every_link_goes(self):
         server = "E2E-KEEP"
-        makerlib.remove_menu("Korvex", server)
-        inst = Installation("keep", server=server, programs_in_bin=("prog.exe",),
+        maker.remove_menu(PREFIX, "Korvex", server)
+        inst = MakerInstallation(PREFIX, "keep", server=server, programs_in_bin=("prog.exe",),
                             shortcuts="[SHORTCUT]\nprog.exe|KpPlain.lnk|\nprog.exe|KpTool.lnk|Tools|\n"
                                       "[URL]\nhttp://k/|KpSite.url||1\n")
         self.assertEqual(inst.run().exit_code, 0)
-        menu = makerlib.programs() / "Korvex" / server
+        menu = maker.programs(PREFIX) / "Korvex" / server
         (menu / "Note.txt").write_bytes(b"the user's")
         (menu / "Scripts").mkdir()
         (menu / "Scripts" / "run.cmd").write_bytes(b"@echo the user's")
@@ -189,16 +190,16 @@ class RemovalKeepsTheUsersItems(unittest.TestCase):
         self.assertEqual(sorted(text(run.stderr).lower().splitlines(keepends=True)), sorted(
             self.kept(menu / "Tools" / "mine.txt", menu / "Note.txt", menu / "Other.lnk",
                       menu / "Scripts").splitlines(keepends=True)))
-        self.assertFalse((makerlib.desktop() / "KpSite.url").exists())
+        self.assertFalse((maker.desktop(PREFIX) / "KpSite.url").exists())
         shutil.rmtree(menu)
 
     def test_the_users_startup_folder_keeps_its_items(self):
         # A server named Startup makes its shortcuts in the user's logon folder.
-        startup = makerlib.programs() / "Startup"
+        startup = maker.programs(PREFIX) / "Startup"
         if not startup.exists():
-            startup = next(p for p in makerlib.programs().iterdir() if p.name.lower() == "startup")
+            startup = next(p for p in maker.programs(PREFIX).iterdir() if p.name.lower() == "startup")
         mine = startup / "E2E-STARTUP-user.keep"  # no program opens it at logon
-        inst = Installation("startup", server="Startup",
+        inst = MakerInstallation(PREFIX, "startup", server="Startup",
                             shortcuts="[SHORTCUT]\ncmd.exe|E2E-Startup.lnk||0|0|/c exit\n")
         try:
             mine.write_bytes(b"the user's")
@@ -220,9 +221,9 @@ class UsersFilesAtAShortcutsPlace(unittest.TestCase):
 
     def test_the_users_files_stay_as_they_were(self):
         server = "E2E-PLACES"
-        makerlib.remove_menu("Korvex", server)
-        budget, notes = makerlib.desktop() / "Budget.xlsx", makerlib.desktop() / "E2E-Notes.url"
-        inst = Installation("places", server=server,
+        maker.remove_menu(PREFIX, "Korvex", server)
+        budget, notes = maker.desktop(PREFIX) / "Budget.xlsx", maker.desktop(PREFIX) / "E2E-Notes.url"
+        inst = MakerInstallation(PREFIX, "places", server=server,
                             shortcuts="[URL]\nhttp://b/|Budget.xlsx||1\nhttp://n/|E2E-Notes.url||1\n")
         refused = "Entr\xe9e ignor\xe9e (nom de raccourci sans .url) : Budget.xlsx\n"
         try:
@@ -231,14 +232,14 @@ class UsersFilesAtAShortcutsPlace(unittest.TestCase):
             run = inst.run()
             self.assertEqual(run.exit_code, 0, run.stderr)
             self.assertEqual(text(run.stderr), refused)
-            menu = makerlib.programs() / "Korvex" / server
+            menu = maker.programs(PREFIX) / "Korvex" / server
             self.assertEqual(files_below(menu), ["E2E-Notes.url", server + ".lnk"])
 
             run = inst.run("-d")
             self.assertEqual(run.exit_code, 0, run.stderr)
             self.assertEqual(text(run.stderr).lower(),
                              (refused + "Conserv\xe9 : %s\\Desktop\\%s\n"  # Desktop is a link to HOME
-                              % (wine.win_path(makerlib.desktop().parent), notes.name)).lower())
+                              % (PREFIX.win_path(maker.desktop(PREFIX).parent), notes.name)).lower())
             self.assertFalse(menu.exists())
             self.assertEqual((budget.read_bytes(), notes.read_bytes()),
                              (b"the user's figures", b"the user's notes"))
@@ -252,32 +253,32 @@ class AllUsers(unittest.TestCase):
 
     def test_everything_in_every_users_folders_and_taken_away(self):
         server = "E2E-ALLUSERS"
-        common = makerlib.common_programs() / server
+        common = maker.common_programs(PREFIX) / server
         shutil.rmtree(common, ignore_errors=True)
-        makerlib.remove_menu(server)
+        maker.remove_menu(PREFIX, server)
         names = ("AuTool.lnk", "AuSite.url")
         for name in names:
-            (makerlib.common_desktop() / name).unlink(missing_ok=True)
-        inst = Installation("allusers", server=server, programs_in_bin=("tool.exe",),
+            (maker.common_desktop(PREFIX) / name).unlink(missing_ok=True)
+        inst = MakerInstallation(PREFIX, "allusers", server=server, programs_in_bin=("tool.exe",),
                             shortcuts="[SHORTCUT]\ntool.exe|AuTool.lnk|Tools|1\n"
                                       "[URL]\nhttp://a/|AuSite.url||1\n")
-        mine = lambda: ([p.name for p in makerlib.desktop().glob("Au*")],
-                        (makerlib.programs() / server).exists())
+        mine = lambda: ([p.name for p in maker.desktop(PREFIX).glob("Au*")],
+                        (maker.programs(PREFIX) / server).exists())
 
         run = inst.run("-p", "tessaron", "-a", "-q")
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
         self.assertEqual(files_below(common),
                          sorted(["Tools", "Tools\\AuTool.lnk", "AuSite.url", server + ".lnk"]))
-        self.assertEqual(sorted(p.name for p in makerlib.common_desktop().glob("Au*")), sorted(names))
+        self.assertEqual(sorted(p.name for p in maker.common_desktop(PREFIX).glob("Au*")), sorted(names))
         self.assertEqual(mine(), ([], False))
 
         run = inst.run("-p", "tessaron", "-a", "-q", "-d")
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
         self.assertFalse(common.exists())
-        self.assertEqual(list(makerlib.common_desktop().glob("Au*")), [])
-        self.assertTrue(makerlib.common_programs().is_dir())
+        self.assertEqual(list(maker.common_desktop(PREFIX).glob("Au*")), [])
+        self.assertTrue(maker.common_programs(PREFIX).is_dir())
         self.assertEqual(mine(), ([], False))
 
 

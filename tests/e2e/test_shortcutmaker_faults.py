@@ -7,9 +7,10 @@ import os
 import unittest
 from pathlib import Path
 
-import makerlib
-import wine
-from makerlib import Installation
+from harness import Prefix, maker
+from harness.maker import MakerInstallation
+
+PREFIX = Prefix.from_environment()
 
 SERVER = "E2E-FAULTS"
 MARK = "E2E-FAULT"
@@ -40,17 +41,17 @@ def marked():
     Tests running beside this one create and remove folders meanwhile: a
     folder that is gone before it is read is passed over."""
     found = set()
-    for folder, dirs, files in os.walk(wine.DRIVE_C):
+    for folder, dirs, files in os.walk(PREFIX.drive_c):
         found.update(Path(folder) / name for name in dirs + files if MARK in name)
     return found
 
 
 class HostileList(unittest.TestCase):
     def test_nothing_outside_its_folders(self):
-        makerlib.remove_menu("Korvex", SERVER)
-        inst = Installation("faults", server=SERVER, shortcuts=hostile_list())
-        menu = makerlib.programs() / "Korvex" / SERVER
-        allowed = (menu, makerlib.desktop(), inst.bin)
+        maker.remove_menu(PREFIX, "Korvex", SERVER)
+        inst = MakerInstallation(PREFIX, "faults", server=SERVER, shortcuts=hostile_list())
+        menu = maker.programs(PREFIX) / "Korvex" / SERVER
+        allowed = (menu, maker.desktop(PREFIX), inst.bin.unix)
         before = marked()
         try:
             run = inst.run()
@@ -59,20 +60,20 @@ class HostileList(unittest.TestCase):
             outside = [p for p in made if not any(p == a or a in p.parents for a in allowed)]
             self.assertEqual(outside, [])
             self.assertEqual(len([p for p in made if p.parent == menu and "-url" in p.name]), 90)
-            self.assertTrue((makerlib.desktop() / (MARK + "-desk.url")).exists())
-            self.assertTrue((inst.bin / (MARK + "-desk.url")).exists())
+            self.assertTrue((maker.desktop(PREFIX) / (MARK + "-desk.url")).exists())
+            self.assertTrue((inst.bin.unix / (MARK + "-desk.url")).exists())
             self.assertFalse(any("-miss" in p.name for p in made))  # their targets are missing
-            skipped = makerlib.text(run.stderr)
+            skipped = maker.text(run.stderr)
             for name in ("..\\%s-up.url" % MARK, "C:\\%s-drive.url" % MARK, "/%s-slash.url" % MARK):
                 self.assertIn(name, skipped)
 
             run = inst.run("-d")
             self.assertEqual(run.exit_code, 0, run.stderr[-2000:])
             self.assertFalse(menu.exists())
-            self.assertFalse((makerlib.desktop() / (MARK + "-desk.url")).exists())
+            self.assertFalse((maker.desktop(PREFIX) / (MARK + "-desk.url")).exists())
             left = marked() - before
-            self.assertEqual({p for p in left if inst.bin not in p.parents}, set())
-            self.assertTrue((inst.bin / (MARK + "-desk.url")).exists())  # bin copies stay
+            self.assertEqual({p for p in left if inst.bin.unix not in p.parents}, set())
+            self.assertTrue((inst.bin.unix / (MARK + "-desk.url")).exists())  # bin copies stay
         finally:
             for p in marked() - before:
                 if p.is_file():

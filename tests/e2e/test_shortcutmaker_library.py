@@ -2,21 +2,23 @@
 path it is given and tells success from failure."""
 import unittest
 
-import wine
-from makerlib import LIBRARY, read_link, read_url
+from harness import Prefix
+from harness.maker import LIBRARY, read_link, read_url
+
+PREFIX = Prefix.from_environment()
 
 
 class Library(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.win, cls.path = wine.scratch("mk-library")
-        wine.copy_program(LIBRARY, cls.path)
-        wine.copy_program("dllprobe.exe", cls.path, source=wine.TESTBIN)
+        cls.win, cls.path = PREFIX.scratch("mk-library")
+        PREFIX.copy_program(LIBRARY, cls.path)
+        PREFIX.copy_program("dllprobe.exe", cls.path, source=PREFIX.testbin)
         (cls.path / "prog.exe").write_bytes(b"MZ")
 
     def probe(self, *words):
-        return wine.wine_run([self.win + "\\dllprobe.exe"] + list(words))
+        return PREFIX.wine_run([self.win + "\\dllprobe.exe"] + list(words))
 
     def test_results_and_paths(self):
         target = self.win + "\\prog.exe"

@@ -3,7 +3,9 @@ thirteen icon groups at their ids and indexes, and the French version block."""
 import struct
 import unittest
 
-import wine
+from harness import Prefix
+
+PREFIX = Prefix.from_environment()
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 FRENCH = 1036
@@ -48,7 +50,7 @@ class Resources(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.res = resources((wine.BIN / "KorvexShortcutMaker.exe").read_bytes())
+        cls.res = resources((PREFIX.bin / "KorvexShortcutMaker.exe").read_bytes())
 
     def test_thirteen_french_icon_groups_in_index_order(self):
         groups = self.res[RT_GROUP_ICON]

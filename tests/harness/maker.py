@@ -1,10 +1,10 @@
-"""Helpers of the shortcut maker's end-to-end tests: an installation in a
-scratch folder, runs of the maker in its bin folder, and readers for the
-.lnk and .url files it leaves."""
+"""The shortcut maker as the tests drive it: an installation in a scratch
+folder, runs of the maker in its bin folder, and readers for the .lnk and
+.url files it leaves."""
 import shutil
 import struct
 
-import wine
+from harness.prefix import Installation
 
 MAKER = "KorvexShortcutMaker.exe"
 LIBRARY = "CREATESHORTCUT.DLL"
@@ -15,60 +15,58 @@ def text(data):
     return data.decode("latin-1").replace("\r\n", "\n")
 
 
-def programs():
-    return wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs")
+def programs(prefix):
+    return prefix.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs")
 
 
-def desktop():
-    return wine.user_folder("Desktop")
+def desktop(prefix):
+    return prefix.user_folder("Desktop")
 
 
 # Every user's folders (-a), where Wine puts them in both prefixes.
-def common_programs():
-    return wine.DRIVE_C / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+def common_programs(prefix):
+    return prefix.drive_c / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
 
 
-def common_desktop():
-    return wine.DRIVE_C / "users" / "Public" / "Desktop"
+def common_desktop(prefix):
+    return prefix.drive_c / "users" / "Public" / "Desktop"
 
 
-class Installation:
+class MakerInstallation(Installation):
     """C:\\t\\mk-<name> with bin\\ (the maker, its library, given programs),
     repository\\conf\\wrapper.conf and bin\\shortcut.conf."""
 
-    def __init__(self, name, server=None, shortcuts="", library=LIBRARY, programs_in_bin=()):
-        self.win, self.path = wine.scratch("mk-" + name)
-        self.bin = self.path / "bin"
-        self.bin.mkdir()
-        self.win_bin = self.win + "\\bin"
-        wine.copy_program(MAKER, self.bin)
+    def __init__(self, prefix, name, server=None, shortcuts="", library=LIBRARY, programs_in_bin=()):
+        super().__init__(prefix, prefix.scratch("mk-" + name))
+        self.bin.unix.mkdir()
+        prefix.copy_program(MAKER, self.bin.unix)
         if library == LIBRARY:
-            wine.copy_program(LIBRARY, self.bin)
+            prefix.copy_program(LIBRARY, self.bin.unix)
         elif library:
-            wine.copy_program(library, self.bin, as_name=LIBRARY, source=wine.TESTBIN)
-        conf = self.path / "repository" / "conf"
+            prefix.copy_program(library, self.bin.unix, as_name=LIBRARY, source=prefix.testbin)
+        conf = self.home.unix / "repository" / "conf"
         conf.mkdir(parents=True)
         (conf / "wrapper.conf").write_bytes(
             b"wrapper.java.command=java\n" +
             (b"" if server is None else b"wrapper.ntservice.name=" + server.encode("latin-1") + b"\n"))
-        (self.bin / "shortcut.conf").write_bytes(shortcuts.encode("latin-1"))
+        (self.bin.unix / "shortcut.conf").write_bytes(shortcuts.encode("latin-1"))
         for program in programs_in_bin:
-            (self.bin / program).write_bytes(b"MZ")
+            (self.bin.unix / program).write_bytes(b"MZ")
 
     def start(self, *words):
-        """Starts the maker in bin with the given words; wait() gives the wine.Run."""
-        command = '"%s\\%s"' % (self.win_bin, MAKER)
+        """Starts the maker in bin with the given words; wait() gives the Run."""
+        command = '"%s"' % (self.bin / MAKER).win
         for w in words:
             command += " " + (('"%s"' % w) if (" " in w or not w) else w)
-        return wine.start_program(command, cwd=self.win_bin)
+        return self.prefix.start_program(command, cwd=self.bin.win)
 
     def run(self, *words):
         return self.start(*words).wait()
 
 
-def remove_menu(*parts):
+def remove_menu(prefix, *parts):
     """Deletes a folder below Programs left by an earlier run of a test."""
-    shutil.rmtree(programs().joinpath(*parts), ignore_errors=True)
+    shutil.rmtree(programs(prefix).joinpath(*parts), ignore_errors=True)
 
 
 def files_below(folder):

@@ -1,0 +1,47 @@
+"""Tessaron-Setup.exe as the tests and the demo drive it: silent installs
+and uninstalls, and the registry keys the setup writes."""
+import time
+
+from harness.agent import TrayDriver, logon_command
+from harness.prefix import Installation
+
+UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+TESSARON_KEY = UNINST_KEY + r"\Tessaron"
+RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
+RUN_VALUE = "TessaronAgent"
+
+
+class SetupInstallation(Installation):
+    """The installation that the setup makes in the Windows folder home."""
+
+    def __init__(self, prefix, home, setup):
+        super().__init__(prefix, prefix.folder_at(home))
+        self.setup = setup
+        self.uninstaller = (self.home / "Uninstall.exe").win
+        self.run_value = logon_command(home)
+
+    def install(self, expect=0, folder=True):
+        """A silent install (into this folder unless folder is False)."""
+        line = '"%s" /S' % self.prefix.win_path(self.setup) + (" /D=" + self.home.win if folder else "")
+        run = self.prefix.run_program(line, timeout_ms=180000)
+        assert (run.exit_code, run.timed_out, run.boxes) == (expect, False, []), run.__dict__
+        return run
+
+    def uninstall(self):
+        """The silent uninstall, as Apps and features starts it: the
+        uninstaller goes on from a copy of itself, and its last step removes
+        the uninstall key."""
+        run = self.prefix.run_program('"%s" /S' % self.uninstaller, timeout_ms=180000)
+        assert (run.exit_code, run.boxes) == (0, []), run.__dict__
+        deadline = time.monotonic() + 60
+        while self.prefix.reg_values(TESSARON_KEY) is not None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        assert self.prefix.reg_values(TESSARON_KEY) is None, "the uninstaller did not finish"
+        time.sleep(0.5)  # it leaves right after the key
+
+    def start_agent(self):
+        """Starts the Run value's command line as logon does (in the system
+        folder); returns the pending run and the agent's process id."""
+        pending = self.prefix.start_program(self.prefix.reg_values(RUN_KEY)[RUN_VALUE], cwd="C:\\windows\\system32",
+                                            timeout_ms=300000)
+        return pending, TrayDriver(self.prefix).window()
