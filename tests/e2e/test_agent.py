@@ -1,8 +1,8 @@
 """The tray agent under Wine against the stand-in server.
 
 The agent allows one instance per session, so its tests live in this one
-file and run one after the other; each has its own installation folder and
-the server its own free port. The pop-up menu is driven by keys: with no
+file and run one after the other, in a Wine session of this file's own;
+each has its own installation folder and the server its own free port. The pop-up menu is driven by keys: with no
 entry selected, n Down presses select the n-th command entry (separators are
 skipped, disabled entries visited).
 """

@@ -1,16 +1,15 @@
 """The tray agent on a screen at 200 % (LogPixels 192). Wine reads the
 scaling when a process starts, its notification area when the session
-starts, so this runs in a Wine session and prefix of its own beside the
-tests' one: the prefix is made once, and its session restarted once after
-the scaling is set."""
+starts, so this runs in a Wine session and prefix of its own, as every
+agent test file does: the prefix is made once, and its session restarted
+once after the scaling is set."""
 import unittest
 
 from harness import Prefix, agent
 from harness import standin_server as ss
 from harness.agent import AgentInstallation
 
-# build/wine-192dpi beside build/wine, build/wine64-192dpi beside build/wine64
-PREFIX = Prefix.from_environment().beside("-192dpi")
+PREFIX = Prefix.from_environment()
 driver = agent.TrayDriver(PREFIX)
 
 
@@ -28,14 +27,9 @@ def log_pixels():
 class AgentAt200Percent(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        PREFIX.start()
         if log_pixels() != 192:
             PREFIX.set_scaling(192)
             PREFIX.start()  # the notification area starts again at 200 %
-
-    @classmethod
-    def tearDownClass(cls):
-        PREFIX.stop()
 
     def setUp(self):
         self.server = ss.StandinServer()
