@@ -9,7 +9,7 @@
 # make icons    packs each program's .ico files again from their art (<program>/icons/)
 
 BUILD   := build
-# Empty: every program of tools/programs.py; PROGRAMS="launcher agent" only those.
+# Empty: every program of tools/programs.txt; PROGRAMS="launcher agent" only those.
 PROGRAMS :=
 # Without PROGRAMS the cached list of an earlier run is dropped, so that
 # CMake takes every program again.
