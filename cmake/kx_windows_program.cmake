@@ -6,7 +6,8 @@
 # linked statically, no link timestamp, so two builds give the same bytes.
 # Without -fno-ipa-sra every file that appends to a Buf would get a private
 # copy of the append. Every Windows target links kx_windows: the programs
-# here, our libraries and the tests' stand-ins through common.
+# and the DLL here, our libraries and the tests' stand-ins through common
+# (the stand-ins that use nothing of common by name).
 add_library(kx_windows INTERFACE)
 target_compile_options(kx_windows INTERFACE -Os -ffunction-sections -fdata-sections -fno-exceptions
                        -fno-rtti -fno-asynchronous-unwind-tables -fno-ipa-sra
