@@ -6,9 +6,10 @@
 #               (make hands command-line variables to tools/dist.py in its environment)
 # make bench    measures size and speed
 # make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
+# make icons    packs each program's .ico files again from their art (<program>/icons/)
 
 BUILD   := build
-# Empty: every program of tools/programs.py; PROGRAMS="launcher agent" only those.
+# Empty: every program of tools/programs.txt; PROGRAMS="launcher agent" only those.
 PROGRAMS :=
 # Without PROGRAMS the cached list of an earlier run is dropped, so that
 # CMake takes every program again.
@@ -31,7 +32,7 @@ CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_
 # The demo and the bench import the tests' harness, the package tests/harness.
 HARNESS := PYTHONPATH=$(CURDIR)/tests
 
-.PHONY: all deps windows native fuzzers test demo dist bench fuzz clean
+.PHONY: all deps windows native fuzzers test demo dist bench fuzz icons clean
 
 all: windows native fuzzers
 
@@ -71,6 +72,9 @@ bench: deps
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/native-release -j $(JOBS) --target bench_tools -- --no-print-directory
 	@$(HARNESS) BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
+
+icons: deps
+	@sh tools/icons.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -81,9 +81,10 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
 
     // len, the room cmd is given, counts the pieces in the order they go in
     // below: each piece's own length, its option word or the space before it,
-    // and the terminator. Two counts stay as the trace has always shown them:
-    // the class path's quotes count with or without a class path, and
-    // arguments count one byte to spare.
+    // and the terminator. Two counts follow the len line of the trace log,
+    // whose values are part of the log's format, rather than the bytes the
+    // pieces take: the class path's quotes count with or without a class
+    // path, and arguments count one byte to spare.
     const size_t space = 1, quotes = 2, terminator = 1, argumentsSpare = 1;
     size_t len = javaCommand.size() + (quoted ? quotes : 0);
     if (s.maxMem.set)

@@ -2,10 +2,10 @@
 // been written to standard error (and most shown in the box) when the maker
 // exits with it.
 //
-// The values are what installers have always seen, so 1 and 2 stand for
-// several failures each; the error text tells these apart. Any other code is
-// the system's error code for a folder that could not be created (see
-// makeDirectory).
+// The values are part of what the maker tells the installers that run it,
+// which test them, so 1 and 2 stand for several failures each; the error
+// text tells these apart. Any other code is the system's error code for a
+// folder that could not be created (see makeDirectory).
 #pragma once
 
 enum MakerExit {

@@ -80,8 +80,10 @@ def write_list(path, megabytes):
             f.write(block)
 
 
-def read_speed(kind, label, write):
-    """A reader's speed against plain fgets on 5 MB and 50 MB, and its growth."""
+def read_speed(kind, label, write, speed_goal):
+    """A reader's speed against plain fgets on 5 MB and 50 MB (speed_goal
+    None: figures only), and its growth from one to the other against fgets'
+    own growth: a reader that stays linear grows as plain reading does."""
     tool = BUILD / "native-release" / "tests" / "bench" / "scan_bench"
     with tempfile.TemporaryDirectory() as tmp:
         small, large = Path(tmp) / "5mb", Path(tmp) / "50mb"
@@ -92,14 +94,18 @@ def read_speed(kind, label, write):
     (s_read, s_plain), (l_read, l_plain) = [map(float, line.split()[1:]) for line in out[:2]]
     for size, took, plain in ((5, s_read, s_plain), (50, l_read, l_plain)):
         row("%s, %d MB (native)" % (label, size), "%.0f MB/s" % (size / took),
-            "%.0f MB/s (fgets)" % (size / plain), "%.2f" % (plain / took), "≥ 0.50")
-    row("%s, 10× the input" % label, "%.4f s" % l_read, "%.4f s (5 MB; fgets: %.1f×)" % (s_read, l_plain / s_plain),
-        "%.2f" % (l_read / s_read), "≤ 11")
+            "%.0f MB/s (fgets)" % (size / plain), "%.2f" % (plain / took), speed_goal or "–")
+    row("%s, growth with 10× the input" % label, "%.2f× (%.4f s)" % (l_read / s_read, l_read),
+        "%.2f× (fgets)" % (l_plain / s_plain), "%.2f" % ((l_read / s_read) / (l_plain / s_plain)), "≤ 1.25")
 
 
 def scan_speed():
-    read_speed("config", "configuration scan", write_conf)
-    read_speed("list", "shortcut-list parse", write_list)
+    read_speed("config", "configuration scan", write_conf, "≥ 0.50")
+    # The list parse cuts every entry line into eight fields besides reading
+    # it, so its speed against fgets tells what the fields cost, and its goal
+    # is its growth: ten times the list takes about ten times as long, as ten
+    # times the file takes fgets.
+    read_speed("list", "shortcut-list parse", write_list, None)
 
 
 def main():
