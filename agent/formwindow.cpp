@@ -46,9 +46,9 @@ void openAddress(const char* address)
 
 void closeWindow() { DestroyWindow(form1); }
 
-const AgentPorts ports = {FetchUrl,       StartProgram,   CommandLineText, openAddress,
-                          setMenuText,    setMenuEnabled, LoadText,        closeWindow,
-                          StartElevated,  ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
+const AgentPorts ports = {FetchUrl,      StartProgram,   StartUpdater,    UpdaterRunning, CommandLineText,
+                          openAddress,   setMenuText,    setMenuEnabled,  LoadText,       closeWindow,
+                          StartElevated, ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -11,6 +11,7 @@ traydriver.exe; its pop-up menu by keys (MENU below), the same for the
 tests, the demo and the bench.
 """
 import atexit
+import contextlib
 import os
 import shutil
 import subprocess
@@ -54,6 +55,31 @@ def driver(*args, timeout=180):
     text = out.read_text(errors="replace")
     out.unlink()
     return code, text
+
+
+def tray_icons():
+    """How many icons the notification area shows."""
+    return int(driver("tray")[1].split()[1])
+
+
+@contextlib.contextmanager
+def icon_beside():
+    """An icon of traydriver's beside the running agent's for the with-block,
+    until the agent has ended: Wine takes 2 s to hide a notification area
+    that loses its last icon, and the agent's removal of its own waits for
+    that, which would hide how soon the agent ends."""
+    shown = tray_icons()
+    beside = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "beside", "120000"],
+                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 30
+        while tray_icons() == shown and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert tray_icons() == shown + 1, "traydriver's icon did not appear"
+        yield
+    finally:
+        beside.wait(180)
 
 
 def check_tray_images(test, exe, tray_size, steps):
