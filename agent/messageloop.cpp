@@ -4,6 +4,8 @@
 namespace {
 
 bool ending;  // WM_QUIT has come: Form1's window is gone
+HANDLE closeEvent;  // watched until it is set: it stays set, so once ends the agent
+void (*closeAgent)();
 
 // Dispatches every message that is waiting; false once WM_QUIT has come.
 bool handleMessages()
@@ -36,18 +38,34 @@ bool wait(HANDLE done, DWORD deadline, bool forever)
                 return false;
             timeout = static_cast<DWORD>(left);
         }
+        HANDLE handles[2];
+        DWORD count = 0;
+        if (done)
+            handles[count++] = done;
+        if (closeEvent)
+            handles[count++] = closeEvent;
         // MWMO_INPUTAVAILABLE: a message that came while the last ones were
         // handled wakes the wait too.
-        DWORD count = done ? 1 : 0;
-        DWORD woke = MsgWaitForMultipleObjectsEx(count, &done, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        DWORD woke = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (done && woke == WAIT_OBJECT_0)
             return true;
-        if (woke == WAIT_FAILED)
+        if (closeEvent && woke == WAIT_OBJECT_0 + count - 1) {
+            // The window's end posts the WM_QUIT that ends the waits.
+            closeEvent = nullptr;
+            closeAgent();
+        } else if (woke == WAIT_FAILED) {
             return false;
+        }
     }
 }
 
 }  // namespace
+
+void WatchCloseEvent(HANDLE event, void (*close)())
+{
+    closeEvent = event;
+    closeAgent = close;
+}
 
 void RunMessageLoop()
 {

@@ -1,10 +1,14 @@
 // The agent's one thread waits in two places: in its message loop, and in a
 // request under way (FetchUrl). Both handle Form1's messages while they
-// wait, so the window answers at once whatever the server does, and both
-// end when the agent is ending.
+// wait, so the window answers at once whatever the server does; both wait
+// on the close event too; and both end when the agent is ending.
 #pragma once
 
 #include <windows.h>
+
+// From now on the waits watch closeEvent (nullptr: none): once it is set,
+// close() ends the agent, as "Close Tessaron Agent" does.
+void WatchCloseEvent(HANDLE closeEvent, void (*close)());
 
 // The message loop, until the agent is ending.
 void RunMessageLoop();

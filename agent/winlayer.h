@@ -10,13 +10,15 @@
 //                  token's elevation
 //   fetch          FetchUrl: the HTTP GET on WinINet
 //   messageloop    the message loop, and the wait of a request that goes on
-//                  handling messages
+//                  handling messages; both watch the close event
+//   closeevent     the close event, which ends every agent of the machine
 //   texts          the string table in the user's language
 //   textconv       Unicode to and from the system's code pages
 //   resource.h     the IDs, shared with agent.rc and the test tools
 #pragma once
 
 #include "apistuff.h"
+#include "closeevent.h"
 #include "exitcodes.h"
 #include "fetch.h"
 #include "formwindow.h"

@@ -243,6 +243,44 @@ class LiveWindow(AgentTest):
         self.assertEqual(self.server.kinds(), ["status", "startup", "status", "PASSTHRU"])
 
 
+class CloseEvent(AgentTest):
+    def test_the_close_event_ends_an_agent_on_another_desktop(self):
+        # A program of its own keeps the desktop, and its notification
+        # area, after the agent has gone.
+        desktop = "AgentElsewhere"
+        wine.copy_program("recorder.exe", self.inst.bin_unix, "keeper.exe", source=wine.TESTBIN)
+        hold = self.inst.bin_unix / "keeper.hold"
+        hold.write_bytes(b"")
+        keeper = wine.start_program('"%s\\keeper.exe"' % self.inst.bin, timeout_ms=300000, desktop=desktop)
+        self.addCleanup(keeper.wait)
+        self.addCleanup(hold.unlink)
+        wine.wait_records(self.inst.bin_unix / "keeper.rec")
+        cases = [  # (when, the status action, the requests by then)
+            ("in its message loop", ss.RUNNING, ["status", "startup"]),
+            ("while a request waits", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"), ["status"]),
+        ]
+        for when, status, requests in cases:
+            with self.subTest(when):
+                self.server.clear()
+                self.server.script("status", status)
+                self.inst.start(self.inst.main_program + "*" + self.server.base_url, desktop=desktop)
+                self.assertEqual(self.server.wait_requests(len(requests)), requests)
+                self.assertEqual(driver("find", 0)[0], 1, "the agent is on this desktop")
+                window = driver("-desktop", desktop, "find", 0)[1].split()[3]
+                self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
+                # Only SYSTEM and the Administrators may set it; the others,
+                # its owner too (OWNER RIGHTS), may wait on it.
+                self.assertEqual(driver("closeacl"), (0, "D:(A;;0x1f0003;;;SY)(A;;0x1f0003;;;BA)"
+                                                         "(A;;0x100000;;;AU)(A;;0x100000;;;OW)\n"))
+
+                self.assertEqual(driver("close-all", 10000)[0], 0, "the agent did not end")
+                run = self.inst.pending.wait(60)
+                self.inst.pending = None
+                self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+                self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 1, "the agent's icon is left")
+                self.assertEqual(self.server.kinds(), requests)
+
+
 class Menu(AgentTest):
     def test_running_state_commands(self):
         self.start()

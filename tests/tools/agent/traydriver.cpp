@@ -1,6 +1,9 @@
 // traydriver: drives a running TessaronAgent from outside, as the shell, the
-// timer and the user would.
-//   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n>"
+// timer, the user and the setup would.
+//   traydriver -desktop NAME COMMAND ...
+//                                     runs COMMAND on the desktop NAME (as the agent there
+//                                     sees it: its windows, its notification area)
+//   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n> window <hwnd>"
 //   traydriver gone TIMEOUT_MS        waits until the agent's window has gone
 //   traydriver tick N [AWAIT]         sends N timer ticks, each handled before the next; with
 //                                     AWAIT (a file name), each once no process of that name
@@ -8,6 +11,12 @@
 //   traydriver close TIMEOUT_MS       posts WM_CLOSE to the agent's window and waits until its
 //                                     process has ended; prints "ended <ms>"
 //   traydriver ended NAME TIMEOUT_MS  waits until no process of the file name NAME runs
+//   traydriver close-all TIMEOUT_MS   as the setup does: sets the agents' close event, waits
+//                                     until no TessaronAgent.exe runs, resets the event;
+//                                     prints "ended <ms>"
+//   traydriver closeacl               prints the access list of the agents' close event (SDDL)
+//   traydriver hasicon HWND           exit code 0 when the notification area has the icon of
+//                                     the window HWND (the agent's, as find printed it)
 //   traydriver beside TIMEOUT_MS      shows an icon of its own beside the agent's until the
 //                                     agent's window has gone (at most TIMEOUT_MS): Wine
 //                                     hides a notification area that has lost its last icon,
@@ -43,7 +52,9 @@
 // Exit code 0 on success, 1 when the awaited thing did not happen, 2 on bad use.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <psapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <stdlib.h>
 #include <string.h>
@@ -211,6 +222,48 @@ int closeAgent(HWND w, DWORD timeoutMs)
     out(line);
     CloseHandle(process);
     return ended ? 0 : 1;
+}
+
+int closeAll(DWORD timeoutMs)
+{
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, AGENT_CLOSE_EVENT);
+    if (!event)
+        return 1;
+    DWORD start = GetTickCount();
+    SetEvent(event);
+    bool ended = awaitEnd("TessaronAgent.exe", timeoutMs);
+    ResetEvent(event);
+    CloseHandle(event);
+    Buf line("ended ");
+    line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
+    out(line);
+    return ended ? 0 : 1;
+}
+
+int closeAcl()
+{
+    HANDLE event = OpenEventA(READ_CONTROL, FALSE, AGENT_CLOSE_EVENT);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    char* text = nullptr;
+    if (!event || GetSecurityInfo(event, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                                  nullptr, &descriptor) != ERROR_SUCCESS ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return 1;
+    Buf line(text);
+    out(line.appendChar('\n'));
+    return 0;
+}
+
+// A change of nothing succeeds only for an icon that the notification area has.
+int hasIcon(HWND w)
+{
+    NOTIFYICONDATAA icon = {};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = w;
+    icon.uID = 0;
+    icon.uFlags = 0;
+    return Shell_NotifyIconA(NIM_MODIFY, &icon) ? 0 : 1;
 }
 
 int compareTimes(const void* a, const void* b)
@@ -560,6 +613,14 @@ int drawIcon(const char* exe, const char* id, int size, int draw, const char* fi
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && strcmp(argv[1], "-desktop") == 0) {
+        // Before this thread has a window of its own, or the switch fails.
+        HDESK desktop = OpenDesktopA(argv[2], 0, FALSE, GENERIC_ALL);
+        if (!desktop || !SetThreadDesktop(desktop))
+            return 1;
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2)
         return 2;
     const char* command = argv[1];
@@ -579,6 +640,12 @@ int main(int argc, char** argv)
         return argc > 3 ? trayIcon(argv[2], static_cast<DWORD>(atoi(argv[3]))) : 2;
     if (strcmp(command, "icon") == 0)
         return argc > 7 ? drawIcon(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]), argv[6], argv[7]) : 2;
+    if (strcmp(command, "close-all") == 0 && argc > 2)
+        return closeAll(static_cast<DWORD>(atoi(argv[2])));
+    if (strcmp(command, "closeacl") == 0)
+        return closeAcl();
+    if (strcmp(command, "hasicon") == 0 && argc > 2)
+        return hasIcon(reinterpret_cast<HWND>(static_cast<LONG_PTR>(atol(argv[2]))));
     if (strcmp(command, "ended") == 0)
         return argc > 3 ? (awaitEnd(argv[2], static_cast<DWORD>(atoi(argv[3]))) ? 0 : 1) : 2;
     if (strcmp(command, "gone") == 0) {
@@ -599,7 +666,8 @@ int main(int argc, char** argv)
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         Buf line("pid ");
-        line.appendInt(static_cast<long>(pid)).appendChar('\n');
+        line.appendInt(static_cast<long>(pid)).append(" window ");
+        line.appendInt(static_cast<long>(reinterpret_cast<LONG_PTR>(w))).appendChar('\n');
         out(line);
         return 0;
     }
