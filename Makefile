@@ -6,9 +6,10 @@
 #               (make hands command-line variables to tools/dist.py in its environment)
 # make bench    measures size and speed
 # make fuzz     runs every fuzz target for FUZZ_SECONDS (300) each
+# make icons    packs each program's .ico files again from their art (<program>/icons/)
 
 BUILD   := build
-# Empty: every program of tools/programs.py; PROGRAMS="launcher agent" only those.
+# Empty: every program of tools/programs.txt; PROGRAMS="launcher agent" only those.
 PROGRAMS :=
 # Without PROGRAMS the cached list of an earlier run is dropped, so that
 # CMake takes every program again.
@@ -29,7 +30,7 @@ CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
                 $(KX_PROGRAMS)
 
-.PHONY: all deps windows native fuzzers test demo dist bench fuzz clean
+.PHONY: all deps windows native fuzzers test demo dist bench fuzz icons clean
 
 all: windows native fuzzers
 
@@ -69,6 +70,9 @@ bench: deps
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)/native-release -j $(JOBS) --target bench_tools -- --no-print-directory
 	@BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
+
+icons: deps
+	@sh tools/icons.sh
 
 clean:
 	rm -rf $(BUILD)

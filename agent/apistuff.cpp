@@ -202,8 +202,8 @@ bool createProcess(const wchar_t* commandLine, const wchar_t* folder, DWORD flag
         return false;
     Ansi line(commandLine);
     Ansi dir(folder ? folder : L"");
-    // A folder that is not there would fail the start: the program then
-    // starts in the agent's own, as it always could.
+    // A folder that is not there would fail the whole start: the program
+    // then starts in the agent's own current folder, so that it still starts.
     DWORD attributes = folder ? GetFileAttributesA(dir.c_str()) : INVALID_FILE_ATTRIBUTES;
     bool inFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     STARTUPINFOA si;

@@ -30,8 +30,11 @@
 #define IDS_GUIDE 111         // the user guide's address in the user's language
 #define IDS_DISPLAY_NAME 112  // the tooltip
 
-// The message the shell sends to the window for the icon's mouse events;
-// the test tools post it to play a click.
+// The message the shell sends to the window for the icon's mouse events.
+// Programs outside the agent post it too, to play a click on the icon (the
+// test tools' traydriver does), so its number is part of what the agent
+// speaks to other programs: it stays 2025, the number they post, rather
+// than one counted from WM_APP.
 #define WM_AGENT_TRAYICON 2025
 
 // Timer1, the poll's 45-second tick.

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "exitcodes.h"
+#include "java_search.h"
 #include "platform.h"
 #include "report.h"
 
@@ -43,8 +44,25 @@ static const char kMegabytes[] = "M";
 static const char kClassPath[] = " -classpath ";
 static const char kSplashScreen[] = " -splash:";
 
+// The Java executable: javaBinDir followed by java or javaw; a bare one, as
+// findBareJava finds it. Returns false for a bare one found nowhere, which
+// then stays bare.
+static bool javaCommandOf(const StartupContext& ctx, const LaunchSettings& s, Buf& javaCommand)
+{
+    const char* java = s.useConsole || ctx.forceConsole ? "java" : "javaw";
+    // An unset directory is the empty one.
+    if (!s.javaBinDir.text.empty()) {
+        javaCommand.assign(s.javaBinDir.text).append(java);
+        return true;
+    }
+    if (findBareJava(java, javaCommand))
+        return true;
+    javaCommand.assign(java);
+    return false;
+}
+
 int composeCommand(const LaunchInput& in, const StartupContext& ctx, const LaunchSettings& s,
-                   TraceLog& trace, Buf& cmd)
+                   TraceLog& trace, Buf& cmd, bool& javaFound)
 {
     if (!s.mainClass.set) {
         reportFailure("\tLa classe principale n'est pas d\xE9" "finie dans le fichier de configuration\n",
@@ -54,9 +72,8 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     Joined javaProps{s.javaProps, s.javaArgs.set ? s.javaArgs.text.c_str() : nullptr};
     Joined arguments{s.arguments, in.cmdLine && *in.cmdLine ? in.cmdLine : nullptr};
 
-    // An unset directory is the empty one: a bare java from the path.
-    Buf javaCommand(s.javaBinDir.text.c_str());
-    javaCommand.append(s.useConsole || ctx.forceConsole ? "java" : "javaw");
+    Buf javaCommand;
+    javaFound = javaCommandOf(ctx, s, javaCommand);
     bool quoted = needsQuotes(javaCommand);
 
     Buf launcherProps("-Dkorvex.launcher.launcher=\"");
@@ -64,9 +81,10 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
 
     // len, the room cmd is given, counts the pieces in the order they go in
     // below: each piece's own length, its option word or the space before it,
-    // and the terminator. Two counts stay as the trace has always shown them:
-    // the class path's quotes count with or without a class path, and
-    // arguments count one byte to spare.
+    // and the terminator. Two counts follow the len line of the trace log,
+    // whose values are part of the log's format, rather than the bytes the
+    // pieces take: the class path's quotes count with or without a class
+    // path, and arguments count one byte to spare.
     const size_t space = 1, quotes = 2, terminator = 1, argumentsSpare = 1;
     size_t len = javaCommand.size() + (quoted ? quotes : 0);
     if (s.maxMem.set)
@@ -119,8 +137,19 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx, const Launc
     return 0;
 }
 
-// Windows could not start cmd: the cause names it and gives the system's
-// own text for the error, without its line end.
+// Every start that failed or was not tried has the same first cause line;
+// detail, the line below it, tells them apart.
+static int notStarted(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, const Buf& detail)
+{
+    Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
+    cause.append(detail).appendChar('\n');
+    reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
+    return LAUNCH_JAVA_NOT_STARTED;
+}
+
+// Windows could not start cmd, or a bare Java was found nowhere: the detail
+// names cmd and gives the system's own text for the error, without its line
+// end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
                         const Buf& cmd, unsigned long error)
 {
@@ -130,10 +159,23 @@ static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceL
         reason.truncate(reason.size() - 1);
     if (reason.empty())
         reason.assign("Erreur syst\xE8me ").appendInt(static_cast<long>(error));
-    Buf cause("\tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t");
-    cause.append(cmd).append("\n\t").append(reason).appendChar('\n');
-    reportFailure(cause.c_str(), ctx.program.c_str(), in.argv[0], in.cmdLine, trace);
-    return LAUNCH_JAVA_NOT_STARTED;
+    Buf detail(cmd.c_str());
+    detail.append("\n\t").append(reason);
+    return notStarted(in, ctx, trace, detail);
+}
+
+// A command Windows would refuse, or, as Wine does with more than 65,536
+// characters, start cut short: the detail names its length and the limit, not the
+// command, which no box could show. The length is counted in bytes, which in
+// the ANSI code page of a double-byte script can exceed the characters that
+// Windows counts: such a command is refused a little early, never cut.
+static int tooLong(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, const Buf& cmd)
+{
+    Buf detail("Elle compte ");
+    detail.appendInt(static_cast<long>(cmd.size()))
+        .append(" caract\xE8res ; Windows en accepte au plus ")
+        .appendInt(static_cast<long>(kLongestCommand));
+    return notStarted(in, ctx, trace, detail);
 }
 
 int runLauncher(const LaunchInput& in)
@@ -150,9 +192,14 @@ int runLauncher(const LaunchInput& in)
         return code;
 
     Buf cmd;
-    code = composeCommand(in, ctx, settings, trace, cmd);
+    bool javaFound = false;
+    code = composeCommand(in, ctx, settings, trace, cmd, javaFound);
     if (code)
         return code;
+    if (!javaFound)
+        return startFailure(in, ctx, trace, cmd, kFileNotFoundError);
+    if (cmd.size() > kLongestCommand)
+        return tooLong(in, ctx, trace, cmd);
 
     // The log stays open over the start, so that a start that fails is
     // reported in it too; every line is flushed, so Java finds it complete.

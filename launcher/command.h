@@ -7,13 +7,20 @@
 #include "startup.h"
 #include "trace.h"
 
-// Composes cmd, tracing len and each of its six stages. Returns 0, or
-// LAUNCH_NO_MAIN_CLASS after reporting a missing main class (cmd then stays
-// empty).
+// The longest command line Windows starts: 32,767 characters with the
+// terminating NUL.
+const size_t kLongestCommand = 32766;
+
+// Composes cmd, tracing len and each of its six stages. A bare Java command
+// gets the full path where it is found (java_search.h); javaFound is false
+// when it is found nowhere, and cmd then begins with the bare name. Returns
+// 0, or LAUNCH_NO_MAIN_CLASS after reporting a missing main class (cmd then
+// stays empty).
 int composeCommand(const LaunchInput& in, const StartupContext& ctx,
-                   const LaunchSettings& settings, TraceLog& trace, Buf& cmd);
+                   const LaunchSettings& settings, TraceLog& trace, Buf& cmd, bool& javaFound);
 
 // The whole launcher from its entry point: returns the process exit code
-// (exitcodes.h), LAUNCH_JAVA_NOT_STARTED when Windows could not start the
-// composed command.
+// (exitcodes.h), LAUNCH_JAVA_NOT_STARTED after reporting a command that was
+// not started: a bare Java found nowhere, a command longer than
+// kLongestCommand, or one that Windows could not start.
 int runLauncher(const LaunchInput& in);

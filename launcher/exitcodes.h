@@ -1,8 +1,9 @@
 // The launcher's exit codes, one name per meaning. Every failure has been
 // reported (box, standard error, trace log) when the launcher exits with it.
 //
-// The values are what scripts and the service tools have always seen, so two
-// of them stand for two failures each; the report tells these apart.
+// The values are part of what the launcher tells the scripts and service
+// tools that start it, which test them, so two of them stand for two
+// failures each; the report tells these apart.
 #pragma once
 
 enum LauncherExit {

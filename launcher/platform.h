@@ -14,6 +14,22 @@ bool lastErrorIsFileNotFound();
 // started, else the system's error code.
 unsigned long startCommand(const char* commandLine);
 
+// The system's error code for a file that is not there: a bare Java found
+// nowhere is reported with it, as Windows reports a search of its own that
+// finds nothing.
+const unsigned long kFileNotFoundError = 2;
+
+// Where a bare Java is looked for, each empty when the system names none:
+// the launcher's own executable (its full path), the system folder, the
+// Windows folder, and PATH (its folders separated by ';').
+void programPath(Buf& path);
+void systemFolder(Buf& folder);
+void windowsFolder(Buf& folder);
+void searchPath(Buf& folders);
+
+// Whether path names a file, not a folder.
+bool isFile(const char* path);
+
 // The user's folder for temporary files, ending in '\', where the trace log
 // goes when it cannot be created beside the program; empty when the system
 // names none.

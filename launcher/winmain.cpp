@@ -32,11 +32,51 @@ unsigned long startCommand(const char* commandLine)
     return code ? code : ERROR_NOT_ENOUGH_MEMORY;
 }
 
+static_assert(kFileNotFoundError == ERROR_FILE_NOT_FOUND, "the core reports a Java found nowhere with it");
+
+// A path the system wrote into buffer: n characters, or, where n does not
+// fit, a path cut short (none at all, then).
+static void systemPath(const char* buffer, DWORD n, DWORD room, Buf& path)
+{
+    path.assign(buffer, n < room ? n : 0);
+}
+
+void programPath(Buf& path)
+{
+    char buffer[MAX_PATH];
+    systemPath(buffer, GetModuleFileNameA(nullptr, buffer, MAX_PATH), MAX_PATH, path);
+}
+
+void systemFolder(Buf& folder)
+{
+    char buffer[MAX_PATH];
+    systemPath(buffer, GetSystemDirectoryA(buffer, MAX_PATH), MAX_PATH, folder);
+}
+
+// The system's own Windows folder, not a user's: the launcher is terminal-server aware.
+void windowsFolder(Buf& folder)
+{
+    char buffer[MAX_PATH];
+    systemPath(buffer, GetWindowsDirectoryA(buffer, MAX_PATH), MAX_PATH, folder);
+}
+
+void searchPath(Buf& folders)
+{
+    // No environment variable holds more, its NUL included.
+    char buffer[32767];
+    systemPath(buffer, GetEnvironmentVariableA("PATH", buffer, sizeof buffer), sizeof buffer, folders);
+}
+
+bool isFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void temporaryFolder(Buf& folder)
 {
     char path[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof path, path);
-    folder.assign(path, n < sizeof path ? n : 0);
+    systemPath(path, GetTempPathA(sizeof path, path), sizeof path, folder);
 }
 
 void systemMessage(unsigned long code, Buf& text)

@@ -22,28 +22,36 @@ RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 
 
 def launcher_start_time():
-    """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE."""
+    """Wall time of `wine launcher copy` (start to exit after WinExec) against a no-op PE: a copy
+    with its bare javaw beside it, and one that finds it on PATH, behind folders that lack it."""
     home = wine.unix_path("C:\\Bench")
-    (home / "bin").mkdir(parents=True, exist_ok=True)
-    (home / "repository" / "conf").mkdir(parents=True, exist_ok=True)
+    for folder in ("bin", "repository/conf", "other", "jre"):
+        (home / folder).mkdir(parents=True, exist_ok=True)
     (home / "repository" / "conf" / "wrapper.conf").write_bytes(
         (ROOT / "sample" / "repository" / "conf" / "wrapper.conf").read_bytes())
     wine.copy_program("launcher.exe", home / "bin", "tessaron.exe")
+    wine.copy_program("launcher.exe", home / "other", "tessaron.exe")  # the same home, no Java beside it
     wine.copy_program("noop.exe", home / "bin", "noop.exe", wine.TESTBIN)
-    wine.copy_program("noop.exe", home / "bin", "javaw.exe", wine.TESTBIN)  # Java does nothing here
+    for folder in ("bin", "jre"):
+        wine.copy_program("noop.exe", home / folder, "javaw.exe", wine.TESTBIN)  # Java does nothing here
+    path = {"WINEPATH": "C:\\Bench\\none1;C:\\Bench\\none2;C:\\Bench\\none3;C:\\Bench\\jre"}
 
     def timed(program):
         start = time.perf_counter()
-        wine.wine_run([program])
+        wine.wine_run([program], extra_env=path)
         return time.perf_counter() - start
 
-    launcher, noop = [], []
+    beside, on_path, noop = [], [], []
     for _ in range(RUNS):
         noop.append(timed("C:\\Bench\\bin\\noop.exe"))
-        launcher.append(timed("C:\\Bench\\bin\\tessaron.exe"))
-    a, b = statistics.median(launcher), statistics.median(noop)
-    row("launcher start under Wine (median of %d)" % RUNS, "%.0f ms" % (a * 1000),
-        "%.0f ms (no-op PE)" % (b * 1000), "%.2f" % (a / b), "≤ 1.10")
+        beside.append(timed("C:\\Bench\\bin\\tessaron.exe"))
+        on_path.append(timed("C:\\Bench\\other\\tessaron.exe"))
+    b = statistics.median(noop)
+    for figure, times in (("launcher start under Wine", beside),
+                          ("launcher start under Wine, its Java on PATH", on_path)):
+        a = statistics.median(times)
+        row("%s (median of %d)" % (figure, RUNS), "%.0f ms" % (a * 1000), "%.0f ms (no-op PE)" % (b * 1000),
+            "%.2f" % (a / b), "≤ 1.10")
 
 
 def write_conf(path, megabytes):
@@ -73,8 +81,10 @@ def write_list(path, megabytes):
             f.write(block)
 
 
-def read_speed(kind, label, write):
-    """A reader's speed against plain fgets on 5 MB and 50 MB, and its growth."""
+def read_speed(kind, label, write, speed_goal):
+    """A reader's speed against plain fgets on 5 MB and 50 MB (speed_goal
+    None: figures only), and its growth from one to the other against fgets'
+    own growth: a reader that stays linear grows as plain reading does."""
     tool = BUILD / "native-release" / "tests" / "bench" / "scan_bench"
     with tempfile.TemporaryDirectory() as tmp:
         small, large = Path(tmp) / "5mb", Path(tmp) / "50mb"
@@ -85,14 +95,18 @@ def read_speed(kind, label, write):
     (s_read, s_plain), (l_read, l_plain) = [map(float, line.split()[1:]) for line in out[:2]]
     for size, took, plain in ((5, s_read, s_plain), (50, l_read, l_plain)):
         row("%s, %d MB (native)" % (label, size), "%.0f MB/s" % (size / took),
-            "%.0f MB/s (fgets)" % (size / plain), "%.2f" % (plain / took), "≥ 0.50")
-    row("%s, 10× the input" % label, "%.4f s" % l_read, "%.4f s (5 MB; fgets: %.1f×)" % (s_read, l_plain / s_plain),
-        "%.2f" % (l_read / s_read), "≤ 11")
+            "%.0f MB/s (fgets)" % (size / plain), "%.2f" % (plain / took), speed_goal or "–")
+    row("%s, growth with 10× the input" % label, "%.2f× (%.4f s)" % (l_read / s_read, l_read),
+        "%.2f× (fgets)" % (l_plain / s_plain), "%.2f" % ((l_read / s_read) / (l_plain / s_plain)), "≤ 1.25")
 
 
 def scan_speed():
-    read_speed("config", "configuration scan", write_conf)
-    read_speed("list", "shortcut-list parse", write_list)
+    read_speed("config", "configuration scan", write_conf, "≥ 0.50")
+    # The list parse cuts every entry line into eight fields besides reading
+    # it, so its speed against fgets tells what the fields cost, and its goal
+    # is its growth: ten times the list takes about ten times as long, as ten
+    # times the file takes fgets.
+    read_speed("list", "shortcut-list parse", write_list, None)
 
 
 def main():

@@ -30,7 +30,6 @@ DEMO = Path(os.environ.get("KX_DEMO_DIR", BUILD / "demo"))  # the dist tree and 
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
-import drawicons  # noqa: E402
 import makesetup  # noqa: E402
 import wine  # noqa: E402
 from agentlib import CLOSE, HOLD_OPEN, choose, driver  # noqa: E402
@@ -181,21 +180,16 @@ class Demo:
         """The agent's icon loaded and drawn at size pixels, as the notification area does, each on a
         taskbar's colour with half the size around it, side by side, as a PNG file."""
         exe = wine.win_path(self.bin / "TessaronAgent.exe")
-        pad, tiles = size // 2, []
-        side = size + 2 * pad
-        for colour in TASKBARS:
-            bmp = wine.WINE_DIR / ("icon-%d.bmp" % size)
+        tiles = []
+        for n, colour in enumerate(TASKBARS):
+            bmp = wine.WINE_DIR / ("icon-%d-%d.bmp" % (size, n))
             code, text = driver("icon", exe, 1, size, size, wine.win_path(bmp), "%02X%02X%02X" % colour)
             if code != 0 or text.split() != ["loaded", str(size), str(size)]:
                 return False
-            drawn = read_bmp(bmp)
-            tile = [colour + (255,)] * (side * side)
-            for y in range(size):
-                tile[(y + pad) * side + pad:(y + pad) * side + pad + size] = drawn[y * size:(y + 1) * size]
-            tiles.append(tile)
-        pixels = [p for y in range(side) for tile in tiles for p in tile[y * side:(y + 1) * side]]
-        picture.write_bytes(drawicons.encode_png(pixels, side * len(tiles), side))
-        return True
+            tiles += ["(", str(bmp), "-alpha", "off", "-bordercolor", "#%02X%02X%02X" % colour,
+                      "-border", str(size // 2), ")"]
+        return subprocess.run(["convert"] + tiles + ["+append", "+repage", "PNG24:%s" % picture],
+                              stdin=subprocess.DEVNULL).returncode == 0
 
     def shoot_menu(self, shot):
         """Opens the menu, takes the screen while it is open, then closes it with Escape."""
@@ -296,13 +290,6 @@ class Demo:
         print("   the agent's icon:   %s" % ", ".join(str(DEMO / ("agent-icon-%d.png" % s)) for s in ICON_SIZES))
         print("   the dist tree:      %s" % (DEMO / "dist" / "Tessaron"))
         return 0
-
-
-def read_bmp(path):
-    """The pixels of a 32-bit top-down BMP file as opaque (r, g, b, a) tuples, top row first."""
-    data = Path(path).read_bytes()
-    offset = int.from_bytes(data[10:14], "little")
-    return [(data[i + 2], data[i + 1], data[i], 255) for i in range(offset, len(data) - 3, 4)]
 
 
 def main():

@@ -4,9 +4,10 @@
 # half (the end-to-end tests run in a 32-bit and in a 64-bit prefix), Xvfb and
 # the native build tools, clang with libFuzzer, a JDK (end-to-end tests run
 # the agent against the JDK's own HTTP server) and Tomcat 10's user instances
-# (and against Tomcat, the server Tessaron runs on), NSIS and osslsigncode for the
-# setup and its signatures (openssl makes the tests' certificate). Does
-# nothing when everything is there already.
+# (and against Tomcat, the server Tessaron runs on), NSIS and osslsigncode for
+# the setup and its signatures (openssl makes the tests' certificate), and the
+# tools that pack the icons from their art (make icons, and the test that
+# checks the packed icons). Does nothing when everything is there already.
 set -eu
 
 need=""
@@ -17,7 +18,10 @@ dpkg -s wine32:i386 >/dev/null 2>&1 || need="$need wine32:i386"
 dpkg -s wine64 >/dev/null 2>&1 || need="$need wine64"
 have Xvfb || need="$need xvfb"
 have xwd || need="$need x11-apps"
-have import || need="$need imagemagick"  # import takes the screenshots
+have import || need="$need imagemagick"  # import takes the screenshots; convert is used by the demo and make icons
+have rsvg-convert || need="$need librsvg2-bin"
+have icotool || need="$need icoutils"
+have optipng || need="$need optipng"
 have zip || need="$need zip"
 have unzip || need="$need unzip"
 have makensis || need="$need nsis"

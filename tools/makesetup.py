@@ -2,13 +2,14 @@
 """The setup, Tessaron-Setup.exe, made by makensis from installer/tessaron.nsi
 and the installation tree of make dist.
 
-The setup's names and numbers are read from the agent's version block
-(agent/agent.rc) and settings (agent/settings.h): display name, version and
-publisher for Apps and features, the base URL of the agent's Run value. The
-file list is the tree's, written as NSIS macros: the uninstaller removes
-what the setup installed, and nothing else.
+The setup's names and numbers for Apps and features (display name, version,
+publisher) are those of the tree's bin\\TessaronAgent.exe, read from its
+version block; the base URL of the agent's Run value is the agent's default
+(agent/settings.h). The file list is the tree's, written as NSIS macros: the
+uninstaller removes what the setup installed, and nothing else.
 """
 import re
+import struct
 import subprocess
 import tempfile
 from pathlib import Path
@@ -18,30 +19,71 @@ SCRIPT = ROOT / "installer" / "tessaron.nsi"
 SETUP = "Tessaron-Setup.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
+RT_VERSION = 16
 
 
-def _literals(expression, defines):
-    """The text of a resource-script expression: string literals and macro
-    names of settings.h, side by side, with its closing NUL dropped."""
-    text = ""
-    for literal, name in re.findall(r'"((?:[^"\\]|\\.)*)"|([A-Za-z_]\w*)', expression):
-        text += defines[name] if name else literal
-    return text.replace("\\0", "")
+def _version_resource(exe):
+    """The bytes of a PE file's version resource (its first name and language)."""
+    data = Path(exe).read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count, optional_size = struct.unpack_from("<2xH12xH", data, pe + 4)
+    sections = pe + 24 + optional_size
+    for at in range(sections, sections + 40 * count, 40):
+        name, address, raw = struct.unpack_from("<8s4xI4xI", data, at)
+        if name.rstrip(b"\0") == b".rsrc":
+            break
+    else:
+        raise ValueError("%s has no resources" % exe)
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", data, raw + directory + 12)
+        return [struct.unpack_from("<II", data, raw + directory + 16 + 8 * i) for i in range(named + numbered)]
+
+    [kind] = [target for key, target in entries(0) if key == RT_VERSION]
+    first = entries(kind & 0x7FFFFFFF)[0][1]
+    leaf = entries(first & 0x7FFFFFFF)[0][1]
+    where, size = struct.unpack_from("<II", data, raw + leaf)
+    return data[raw + where - address:raw + where - address + size]
 
 
-def version_info():
+def _nodes(block, at, end):
+    """(key, value bytes, children's span) of each VS_VERSIONINFO node from at to end."""
+    while at < end:
+        length, value_length, text = struct.unpack_from("<HHH", block, at)
+        key_end = at + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[at + 6:key_end].decode("utf-16-le")
+        value_at = (key_end + 2 + 3) & ~3
+        value_end = value_at + value_length * (2 if text else 1)
+        yield key, block[value_at:value_end], ((value_end + 3) & ~3, at + length)
+        at = (at + length + 3) & ~3
+
+
+def version_block(exe):
+    """A PE file's version block: its fixed file version ("2.0.0.10") and
+    the texts of its string table ({"ProductName": "Tessaron 2.0", ...})."""
+    block = _version_resource(exe)
+    [(_, fixed, children)] = _nodes(block, 0, len(block))
+    file_ms, file_ls = struct.unpack_from("<II", fixed, 8)
+    texts = {}
+    for key, _, tables in _nodes(block, *children):
+        if key == "StringFileInfo":
+            for _, _, strings in _nodes(block, *tables):
+                for name, value, _ in _nodes(block, *strings):
+                    texts[name] = value.decode("utf-16-le").rstrip("\0")
+    return "%d.%d.%d.%d" % (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF), texts
+
+
+def version_info(tree):
+    numbers, texts = version_block(Path(tree) / "bin" / "TessaronAgent.exe")
     settings = (ROOT / "agent" / "settings.h").read_text()
-    defines = dict(re.findall(r'^#define (\w+) "([^"]*)"$', settings, re.M))
-    rc = (ROOT / "agent" / "agent.rc").read_text()
-
-    def value(key):
-        return _literals(re.search(r'VALUE "%s", (.*)$' % key, rc, re.M).group(1), defines)
     return {
-        "DISPLAY_NAME": value("ProductName"),
-        "VERSION": value("FileVersion"),
-        "PUBLISHER": value("CompanyName"),
-        "VERSION_NUMBERS": ".".join(re.search(r"^FILEVERSION (\d+), (\d+), (\d+), (\d+)", rc, re.M).groups()),
-        "BASE_URL": defines["AGENT_DEFAULT_BASE_URL"],
+        "DISPLAY_NAME": texts["ProductName"],
+        "VERSION": texts["FileVersion"],
+        "PUBLISHER": texts["CompanyName"],
+        "VERSION_NUMBERS": numbers,
+        "BASE_URL": re.search(r'^#define AGENT_DEFAULT_BASE_URL "([^"]*)"$', settings, re.M).group(1),
     }
 
 
@@ -112,7 +154,7 @@ def build(dest, tree, signer=None):
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
     out = dest / SETUP
     size = sum(p.stat().st_size for p in tree.rglob("*") if p.is_file())
-    defines = dict(version_info(), OUTFILE=str(out), TREE_BYTES=str(size))
+    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size))
     if signer:
         import sign
         defines["SIGN_COMMAND"] = sign.command(defines["DISPLAY_NAME"] + " Setup")

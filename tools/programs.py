@@ -1,20 +1,14 @@
-#!/usr/bin/env python3
-"""The programs of this repository: each one's folder and the files it
-builds into the bin folder. This is the one list; CMake reads it (the
-default of KX_PROGRAMS), and dist, the demo, the bench and the tests take
-their file names from it.
-
-  programs.py          prints the folders, ;-separated, for CMake
-"""
+"""The programs of this repository, as tools/programs.txt lists them: each
+one's folder and the files it builds into the bin folder. CMake reads the
+same file; dist, the demo, the bench and the tests take their file names
+from here."""
 import os
-import sys
+from pathlib import Path
 
 # folder: the files the Windows build puts into bin, in that order
-PROGRAMS = {
-    "launcher": ("launcher.exe",),
-    "shortcutmaker": ("KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL"),
-    "agent": ("TessaronAgent.exe",),
-}
+PROGRAMS = {words[0]: tuple(words[1:]) for words in
+            (line.split() for line in (Path(__file__).parent / "programs.txt").read_text().splitlines())
+            if words and not words[0].startswith("#")}
 
 
 def built():
@@ -36,7 +30,3 @@ def program_of(name):
     """The folder that builds the bin file name."""
     return next(program for program, names in PROGRAMS.items() if name in names)
 
-
-if __name__ == "__main__":
-    print(";".join(PROGRAMS), end="")
-    sys.exit(0)

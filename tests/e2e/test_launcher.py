@@ -10,6 +10,7 @@ import wine
 
 PROPS = (b'-Dkorvex.launcher.launcher="C:\\Korvex\\bin\\tessaron.exe" '
          b'-Dkorvex.launcher.program="tessaron"')
+JAVAW = b"C:\\Korvex\\bin\\javaw.exe"
 
 
 def install(win_home, conf=None, program="tessaron.exe", java=True):
@@ -33,8 +34,9 @@ class JavaCommandLine(unittest.TestCase):
         run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe")
         self.assertEqual((run.exit_code, run.boxes), (0, []))
         [rec] = wine.wait_records(home / "bin" / "javaw.rec")
-        self.assertEqual(rec.cmdline, b"javaw " + PROPS + b"  com.example.Main")
-        self.assertEqual(len(rec.cmdline), 116)
+        # The bare javaw is the one in the launcher's own folder, named in full.
+        self.assertEqual(rec.cmdline, JAVAW + b" " + PROPS + b"  com.example.Main")
+        self.assertEqual(len(rec.cmdline), 134)
         self.assertEqual(rec.argv[1:], [b"-Dkorvex.launcher.launcher=C:\\Korvex\\bin\\tessaron.exe",
                                         b"-Dkorvex.launcher.program=tessaron", b"com.example.Main"])
 
@@ -43,12 +45,12 @@ class JavaCommandLine(unittest.TestCase):
         run = wine.run_program("C:\\Korvex\\bin\\tessaron.exe -d")
         self.assertEqual(run.exit_code, 0)
         [rec] = wine.wait_records(home / "bin" / "javaw.rec")
-        self.assertEqual(rec.cmdline, b"javaw " + PROPS + b"  com.example.Main -d")
+        self.assertEqual(rec.cmdline, JAVAW + b" " + PROPS + b"  com.example.Main -d")
         log = (home / "bin" / "tessaron.log").read_bytes().decode("latin-1").splitlines()
         self.assertIn("configFileSize:<44>", log)
         self.assertIn("len:<%d>" % (len(rec.cmdline) + 1 + 3), log)
         cmds = [line for line in log if line.startswith("cmd:")]
-        self.assertEqual(cmds[:3], ["cmd:<javaw>"] * 3)
+        self.assertEqual(cmds[:3], ["cmd:<%s>" % JAVAW.decode()] * 3)
         self.assertEqual(len(cmds), 6)
         self.assertEqual(cmds[-1], "cmd:<" + rec.cmdline.decode() + ">")
         self.assertEqual(log[-1], cmds[-1])  # a start that succeeds adds nothing
@@ -163,13 +165,18 @@ START_FAILED = "\tLa commande Java n'a pas pu \xeatre lanc\xe9e :\n\t%s\n\t%s\n"
 FILE_NOT_FOUND = "File not found."  # Wine's text for error 2 in the tests' English locale
 
 
+def check_box(test, run, exit_code, text):
+    """The run ended with exit_code after showing text in its one " Erreur " box."""
+    test.assertEqual(run.exit_code, exit_code)
+    test.assertEqual(len(run.boxes), 1, run.boxes)
+    box = run.boxes[0]
+    test.assertEqual((box.caption, box.icon, box.buttons), (b" Erreur ", "error", "ok"))
+    test.assertEqual(box.text, text.encode("latin-1"))
+
+
 class Failures(unittest.TestCase):
     def check_box(self, run, exit_code, text):
-        self.assertEqual(run.exit_code, exit_code)
-        self.assertEqual(len(run.boxes), 1, run.boxes)
-        box = run.boxes[0]
-        self.assertEqual((box.caption, box.icon, box.buttons), (b" Erreur ", "error", "ok"))
-        self.assertEqual(box.text, text.encode("latin-1"))
+        check_box(self, run, exit_code, text)
 
     def test_failures(self):
         cases = [

@@ -340,9 +340,9 @@ def set_scaling(dpi):
     return wine_run(["reg", "add", SCALING_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"])
 
 
-def wine_run(args, timeout=120):
+def wine_run(args, timeout=120, extra_env=None):
     """Runs a plain `wine ...` command (for set-up steps); returns its exit code."""
-    return subprocess.run(["wine"] + list(args), env=env(), stdin=subprocess.DEVNULL,
+    return subprocess.run(["wine"] + list(args), env=env(extra_env), stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
 

@@ -19,6 +19,11 @@ bool lastErrorIsFileNotFound() { return false; }
 unsigned long startCommand(const char*) { return 0; }
 void temporaryFolder(Buf&) {}
 void systemMessage(unsigned long, Buf&) {}
+void programPath(Buf&) {}
+void systemFolder(Buf&) {}
+void windowsFolder(Buf&) {}
+void searchPath(Buf&) {}
+bool isFile(const char*) { return false; }
 
 static void readsAsFgets(const uint8_t* data, size_t size)
 {
@@ -82,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Compose, finding the traced len after what the scan traced.
     size_t composedFrom = tracedSize;
     Buf cmd;
-    int code = composeCommand(in, ctx, settings, trace, cmd);
+    bool javaFound;
+    int code = composeCommand(in, ctx, settings, trace, cmd, javaFound);
     trace.close();  // a failure report has closed it already
     if (code == 0) {
         const char* lenLine = traced + composedFrom;

@@ -2,22 +2,29 @@
 
 #include <unistd.h>
 
+#include <set>
+
 #include "command.h"
 #include "launcher_fakes.h"
 #include "launcher_test_util.h"
+#include "platform.h"
 
 namespace {
 
 // Composes the command for program tessaron started as argv0 with cmdLine,
-// with the settings that the given wrapper.conf text yields.
+// with the settings that the given wrapper.conf text yields, on a machine
+// where a bare Java is found in the folders of whereJava (none by default).
 struct Composed {
     int code;
     std::string cmd;
     std::string trace;
+    bool javaFound = false;
     Composed(const std::string& conf, const char* cmdLine, bool forceConsole = false,
-             const char* argv0 = "C:\\Korvex\\bin\\tessaron.exe")
+             const char* argv0 = "C:\\Korvex\\bin\\tessaron.exe", std::set<std::string> whereJava = {})
     {
         fakes::reset();
+        fakes::searchPath = "C:\\jre\\bin;C:\\Program Files\\Java\\bin";
+        fakes::files = whereJava;
         Words words({argv0});
         StartupContext ctx;
         ctx.program.assign("tessaron");
@@ -33,7 +40,7 @@ struct Composed {
         log.traceEnabled = true;
         log.log = open_memstream(&traceText, &traceSize);
         Buf out;
-        code = composeCommand(words.input(cmdLine), ctx, settings, log, out);
+        code = composeCommand(words.input(cmdLine), ctx, settings, log, out, javaFound);
         log.close();
         cmd = out.c_str();
         trace.assign(traceText, traceSize);
@@ -110,6 +117,50 @@ TEST(Compose, JavaCommandWithSpaceIsQuoted)
     EXPECT_EQ(std::stoul(c.trace.substr(5)), expected.size() + 3);
 }
 
+TEST(Compose, BareJavaCarriesThePathWhereItIsFound)
+{
+    struct {
+        const char* name;
+        const char* conf;
+        std::set<std::string> whereJava;
+        const char* javaCommand;  // as cmd begins
+        bool found;
+    } cases[] = {
+        {"no command line: javaw", "", {"C:\\jre\\bin\\javaw.exe"}, "C:\\jre\\bin\\javaw.exe", true},
+        {"a command without a folder", "wrapper.java.command=java.exe\n", {"C:\\jre\\bin\\javaw.exe"},
+         "C:\\jre\\bin\\javaw.exe", true},
+        {"the console's java", "korvex.tessaron.console=true\n",
+         {"C:\\jre\\bin\\javaw.exe", "C:\\jre\\bin\\java.exe"}, "C:\\jre\\bin\\java.exe", true},
+        {"a folder with a space", "", {"C:\\Program Files\\Java\\bin\\javaw.exe"},
+         "\"C:\\Program Files\\Java\\bin\\javaw.exe\"", true},
+        {"found nowhere", "", {}, "javaw", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Composed c(std::string(k.conf) + "korvex.tessaron.mainclass=M\n", "", false,
+                   "C:\\Korvex\\bin\\tessaron.exe", k.whereJava);
+        EXPECT_EQ(c.code, 0);
+        EXPECT_EQ(c.javaFound, k.found);
+        std::string expected = std::string(k.javaCommand) + " " + kProps + "  M";
+        EXPECT_EQ(c.cmd, expected);
+        // The trace shows the command as it is started, from its first stage.
+        std::string traced = "len:<" + std::to_string(expected.size() + 3) + ">\ncmd:<" + k.javaCommand + ">\n";
+        EXPECT_EQ(c.trace.substr(0, traced.size()), traced);
+    }
+}
+
+TEST(Compose, JavaWithAFolderIsTakenAsWrittenWithoutASearch)
+{
+    for (const char* folder : {"D:\\jdk\\bin\\", "jre\\bin\\", "%JAVA_HOME%/bin/"}) {
+        SCOPED_TRACE(folder);
+        Composed c(std::string("wrapper.java.command=") + folder + "java.exe\nkorvex.tessaron.mainclass=M\n", "",
+                   false, "C:\\Korvex\\bin\\tessaron.exe", {"C:\\jre\\bin\\javaw.exe"});
+        EXPECT_TRUE(c.javaFound);
+        EXPECT_EQ(c.cmd, std::string(folder) + "javaw " + kProps + "  M");
+        EXPECT_EQ(fakes::looked, std::vector<std::string>{});
+    }
+}
+
 TEST(Compose, ValuesGoInUnchanged)
 {
     Composed c("wrapper.java.maxmemory=\nkorvex.tessaron.launcher=com.example.Boot\n"
@@ -158,12 +209,13 @@ TEST(Compose, LeavesTheSettingsAsTheyWere)
     scanConfig(file, ctx, settings, log);
     fclose(file);
     Buf first, second;
-    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, first), 0);
+    bool javaFound;
+    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, first, javaFound), 0);
     EXPECT_STREQ(settings.javaProps.text.c_str(), "-Da=1");
     EXPECT_STREQ(settings.arguments.text.c_str(), "-gui");
     EXPECT_FALSE(settings.javaBinDir.set);
     // A second command from the same settings takes nothing twice.
-    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, second), 0);
+    ASSERT_EQ(composeCommand(words.input("x y"), ctx, settings, log, second, javaFound), 0);
     EXPECT_STREQ(second.c_str(), first.c_str());
     EXPECT_NE(std::string(first.c_str()).find("javaw -Da=1 -Db=2 -Dkorvex"), std::string::npos);
     EXPECT_NE(std::string(first.c_str()).find("  M -gui x y"), std::string::npos);
@@ -184,15 +236,20 @@ TEST(Compose, LongClassPathReachesTheCommandWhole)
 
 // The whole launcher, started as tessaron.exe -d -h<home> from a scratch home
 // whose wrapper.conf names main class M, with Windows answering the start
-// with startError and giving systemText for it.
+// with startError and giving systemText for it. The launcher's own folder,
+// C:\Korvex\bin, holds javaw.exe unless javaInBin is false; a commandLength
+// pads the tail so that cmd has that many characters.
 struct Launched {
     std::string home, tail, cmd, log;
     int code;
-    Launched(unsigned long startError, const char* systemText)
+    Launched(unsigned long startError, const char* systemText, bool javaInBin = true, size_t commandLength = 0)
     {
         fakes::reset();
         fakes::startError = startError;
         fakes::systemText = systemText;
+        fakes::programPath = "C:\\Korvex\\bin\\tessaron.exe";
+        if (javaInBin)
+            fakes::files = {"C:\\Korvex\\bin\\javaw.exe"};
         home = scratchDir();
         EXPECT_EQ(chdir(home.c_str()), 0);  // a bare argv[0] puts the log here
         // Natively, "<home>\repository\conf\wrapper.conf" is one file in home.
@@ -200,11 +257,30 @@ struct Launched {
         fputs("korvex.tessaron.mainclass=M\n", conf);
         fclose(conf);
         tail = "-d -h" + home;
+        cmd = std::string(javaInBin ? "C:\\Korvex\\bin\\javaw.exe" : "javaw") +
+              " -Dkorvex.launcher.launcher=\"tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"  M " + tail;
+        if (commandLength) {
+            std::string padding(commandLength - cmd.size() - 1, 'x');
+            tail += " " + padding;
+            cmd += " " + padding;
+        }
         Words words({"tessaron.exe", "-d", "-h" + home});
         code = runLauncher(words.input(tail.c_str()));
-        cmd = "javaw -Dkorvex.launcher.launcher=\"tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"  M " +
-              tail;
         log = readFile(home + "tessaron.log");
+    }
+    // What the box and the log's ERROR block show for a start that failed or
+    // was not tried, with detail below its first cause line.
+    std::string notStarted(const std::string& detail) const
+    {
+        return "Impossible de lancer le programme \"tessaron\" \n(tessaron.exe " + tail +
+               ")\n\nCause : \tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t" + detail + "\n";
+    }
+    // The log ends with the command as composed, then the failure.
+    void expectLogEnd(const std::string& box) const
+    {
+        std::string end = "cmd:<" + cmd + ">\nERROR :\n" + box + "\n";
+        ASSERT_GE(log.size(), end.size());
+        EXPECT_EQ(log.substr(log.size() - end.size()), end);
     }
 };
 
@@ -234,14 +310,46 @@ TEST(Start, SucceedsWithZeroOrReportsTheCommandAndTheSystemsReasonWithFour)
         }
         EXPECT_EQ(run.code, 4);
         EXPECT_EQ(fakes::messageCodes, std::vector<unsigned long>{k.error});
-        std::string box = "Impossible de lancer le programme \"tessaron\" \n(tessaron.exe " + run.tail +
-                          ")\n\nCause : \tLa commande Java n'a pas pu \xEAtre lanc\xE9" "e :\n\t" + run.cmd +
-                          "\n\t" + k.reason + "\n";
+        std::string box = run.notStarted(run.cmd + "\n\t" + k.reason);
         EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
         // The failure lands in the log after the command it names.
-        std::string end = lastCmd + "ERROR :\n" + box + "\n";
-        ASSERT_GE(run.log.size(), end.size());
-        EXPECT_EQ(run.log.substr(run.log.size() - end.size()), end);
+        run.expectLogEnd(box);
+    }
+}
+
+TEST(Start, ABareJavaFoundNowhereIsReportedAsWindowsReportsAMissingFileWithFour)
+{
+    Launched run(0, "File not found.\r\n", false);
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(fakes::started, std::vector<std::string>{});
+    EXPECT_EQ(fakes::messageCodes, std::vector<unsigned long>{kFileNotFoundError});
+    std::string box = run.notStarted(run.cmd + "\n\tFile not found.");
+    EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
+    run.expectLogEnd(box);
+}
+
+TEST(Start, ACommandLongerThanWindowsTakesIsReportedWithItsLengthAndNotStarted)
+{
+    struct {
+        size_t length;
+        bool started;
+    } cases[] = {{32766, true}, {32767, false}, {32768, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.length);
+        Launched run(0, "", true, k.length);
+        ASSERT_EQ(run.cmd.size(), k.length);
+        if (k.started) {
+            EXPECT_EQ(run.code, 0);
+            EXPECT_EQ(fakes::started, std::vector<std::string>{run.cmd});
+            EXPECT_EQ(fakes::boxes, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(run.code, 4);
+        EXPECT_EQ(fakes::started, std::vector<std::string>{});
+        std::string box = run.notStarted("Elle compte " + std::to_string(k.length) +
+                                         " caract\xE8res ; Windows en accepte au plus 32766");
+        EXPECT_EQ(fakes::boxes, std::vector<std::string>{box});
+        run.expectLogEnd(box);
     }
 }
 
@@ -253,16 +361,21 @@ TEST(Start, EveryWayOutClosesTheLog)
         bool hasHome;      // -h<home>, else no current directory either
         unsigned long startError;
         int code;
+        bool javaInBin = true;
     } cases[] = {
         {"started", "korvex.tessaron.mainclass=M\n", true, 0, 0},
         {"no home (usage report)", nullptr, false, 0, 2},
         {"no wrapper.conf", nullptr, true, 0, 1},
         {"no main class", "wrapper.java.command=java\n", true, 0, 3},
         {"java not started", "korvex.tessaron.mainclass=M\n", true, 2, 4},
+        {"java found nowhere", "korvex.tessaron.mainclass=M\n", true, 0, 4, false},
     };
     for (const auto& k : cases) {
         fakes::reset();
         fakes::startError = k.startError;
+        fakes::programPath = "C:\\Korvex\\bin\\tessaron.exe";
+        if (k.javaInBin)
+            fakes::files = {"C:\\Korvex\\bin\\javaw.exe"};
         std::string home = scratchDir();
         ASSERT_EQ(chdir(home.c_str()), 0);  // a bare argv[0] puts the log here
         if (k.conf) {

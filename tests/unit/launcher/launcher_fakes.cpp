@@ -11,6 +11,9 @@ std::string systemText;
 std::vector<unsigned long> messageCodes;
 std::string tempFolder;
 int tempFolderAsked = 0;
+std::string programPath, systemFolder, windowsFolder, searchPath;
+std::set<std::string> files;
+std::vector<std::string> looked;
 void reset()
 {
     boxes.clear();
@@ -21,6 +24,12 @@ void reset()
     messageCodes.clear();
     tempFolder.clear();
     tempFolderAsked = 0;
+    programPath.clear();
+    systemFolder.clear();
+    windowsFolder.clear();
+    searchPath.clear();
+    files.clear();
+    looked.clear();
 }
 }  // namespace fakes
 
@@ -40,4 +49,13 @@ void systemMessage(unsigned long code, Buf& text)
 {
     fakes::messageCodes.push_back(code);
     text.assign(fakes::systemText.c_str());
+}
+void programPath(Buf& path) { path.assign(fakes::programPath.c_str()); }
+void systemFolder(Buf& folder) { folder.assign(fakes::systemFolder.c_str()); }
+void windowsFolder(Buf& folder) { folder.assign(fakes::windowsFolder.c_str()); }
+void searchPath(Buf& folders) { folders.assign(fakes::searchPath.c_str()); }
+bool isFile(const char* path)
+{
+    fakes::looked.push_back(path);
+    return fakes::files.count(path) != 0;
 }

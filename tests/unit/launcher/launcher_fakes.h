@@ -1,6 +1,7 @@
 // Recording stand-ins for the launcher's Windows calls.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,11 @@ extern std::string systemText;             // what systemMessage gives for any c
 extern std::vector<unsigned long> messageCodes;  // the codes systemMessage was asked for
 extern std::string tempFolder;             // what temporaryFolder gives
 extern int tempFolderAsked;                // how often temporaryFolder was called
+// Where a bare Java is looked for: what programPath, systemFolder,
+// windowsFolder and searchPath give (all empty after reset), the files that
+// isFile finds there, and every path it was asked about, in order.
+extern std::string programPath, systemFolder, windowsFolder, searchPath;
+extern std::set<std::string> files;
+extern std::vector<std::string> looked;
 void reset();
 }  // namespace fakes

@@ -1,0 +1,109 @@
+"""Which Java the launcher starts under Wine: a bare wrapper.java.command is
+looked for in the launcher's own folder, the system folders and PATH, never
+in the folder the user stands in; and a command line longer than Windows
+takes is reported, never started cut short."""
+import unittest
+
+import wine
+from test_launcher import FILE_NOT_FOUND, START_FAILED, check_box, install
+
+LONGEST = 32766  # characters; Windows takes 32,767 with the terminating NUL
+
+
+def props(home):
+    return ('-Dkorvex.launcher.launcher="%s\\bin\\tessaron.exe" -Dkorvex.launcher.program="tessaron"' % home)
+
+
+def report(home, tail, cause):
+    return ('Impossible de lancer le programme "tessaron" \n(%s\\bin\\tessaron.exe%s)\n\nCause : %s'
+            % (home, " " + tail if tail else "", cause))
+
+
+class BareJava(unittest.TestCase):
+    def setUp(self):
+        # Where the user stands when starting the launcher copy, with a
+        # planted Java stand-in of each kind.
+        self.here, here = wine.scratch("lhere")
+        for name in ("javaw.exe", "java.exe"):
+            wine.copy_program("recorder.exe", here, name, wine.TESTBIN)
+        self.planted = [here / "javaw.rec", here / "java.rec"]
+
+    def tearDown(self):
+        self.assertEqual([r for p in self.planted for r in wine.records(p)], [], "the planted Java ran")
+
+    def test_the_one_on_the_path_runs_never_the_one_where_the_user_stands(self):
+        home = "C:\\t\\lbare"
+        unix = install(home, b"wrapper.java.command=java\r\nkorvex.tessaron.mainclass=M\r\n", java=False)
+        jre, jre_unix = wine.scratch("lbare jre")  # a space: the command quotes the path it found
+        for name in ("javaw.exe", "java.exe"):
+            wine.copy_program("recorder.exe", jre_unix, name, wine.TESTBIN)
+        path = {"WINEPATH": "C:\\t\\lbare-none;" + jre}
+        cases = [("javaw", "-d"), ("java", "-d -L")]  # -L: the console's java
+        for java, tail in cases:
+            with self.subTest(java):
+                run = wine.run_program(home + "\\bin\\tessaron.exe " + tail, cwd=self.here, extra_env=path)
+                self.assertEqual((run.exit_code, run.boxes), (0, []))
+                [rec] = wine.wait_records(jre_unix / (java + ".rec"))
+                command = '"%s\\%s.exe" %s  M %s' % (jre, java, props(home), tail)
+                self.assertEqual(rec.cmdline, command.encode())
+                self.assertEqual(rec.argv[0], ("%s\\%s.exe" % (jre, java)).encode())
+                # Java runs where the launcher was started.
+                self.assertEqual(rec.cwd, self.here.encode())
+                # The trace shows the command as it was started.
+                log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").split("\r\n")
+                self.assertEqual([line for line in log if line.startswith("cmd:")][-1], "cmd:<%s>" % command)
+
+    def test_one_found_nowhere_is_a_failed_start(self):
+        home = "C:\\t\\lnone"
+        unix = install(home, b"korvex.tessaron.mainclass=M\r\n", java=False)
+        run = wine.run_program(home + "\\bin\\tessaron.exe -d", cwd=self.here)
+        command = "javaw %s  M -d" % props(home)
+        text = report(home, "-d", START_FAILED % (command, FILE_NOT_FOUND))
+        check_box(self, run, 4, text)
+        log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").replace("\r\n", "\n")
+        self.assertTrue(log.endswith("cmd:<%s>\nERROR :\n%s\n" % (command, text)), log[-600:])
+
+
+def class_path(length, home):
+    """Class-path entries that make the launcher's command exactly length characters."""
+    fixed = len('%s\\bin\\javaw.exe %s -classpath ""  M' % (home, props(home)))
+    entries = [b"l%04d.jar" % i for i in range((length - fixed + 1) // 10)]
+    entries[-1] += b"x" * (length - fixed - len(b";".join(entries)))
+    return entries
+
+
+class LongCommandLines(unittest.TestCase):
+    def test_only_what_windows_takes_is_started_and_whole(self):
+        cases = [
+            # (name, home, command length)
+            ("the longest Windows takes", "C:\\t\\llongest", LONGEST),
+            ("one character more", "C:\\t\\lonemore", LONGEST + 1),
+            ("6,000 entries, which Wine refuses", "C:\\t\\lsixthou", 60000),
+            ("8,000 entries, which Wine would cut", "C:\\t\\leighthou", 80000),
+        ]
+        pending = []
+        for name, home, length in cases:
+            entries = class_path(length, home)
+            conf = b"".join(b"wrapper.java.classpath.%d=%s\n" % (i, e) for i, e in enumerate(entries))
+            unix = install(home, conf + b"korvex.tessaron.mainclass=M\n")
+            pending.append((name, home, unix, length, entries,
+                            wine.start_program(home + "\\bin\\tessaron.exe", timeout_ms=120000)))
+        for name, home, unix, length, entries, run in pending:
+            with self.subTest(name):
+                run = run.wait()
+                records = wine.wait_records(unix / "bin" / "javaw.rec", timeout=10 if length <= LONGEST else 2)
+                if length <= LONGEST:
+                    self.assertEqual((run.exit_code, run.boxes), (0, []))
+                    [rec] = records
+                    self.assertEqual(rec.cmdline, ('%s\\bin\\javaw.exe %s -classpath "' % (home, props(home))).encode()
+                                     + b";".join(entries) + b'"  M')
+                    self.assertEqual(len(rec.cmdline), length)
+                    continue
+                detail = "\tLa commande Java n'a pas pu \xeatre lanc\xe9e :\n" \
+                         "\tElle compte %d caract\xe8res ; Windows en accepte au plus %d\n" % (length, LONGEST)
+                check_box(self, run, 4, report(home, "", detail))
+                self.assertEqual(records, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
