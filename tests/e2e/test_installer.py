@@ -129,7 +129,7 @@ class Install(InstallerTest):
         })
         # The sample's URL entry ends in '|', so the maker reads its icon field.
         self.assertEqual((menu_folder() / "Tessaron Administration.url").read_bytes(),
-                         b"[InternetShortcut]\r\nURL=http://localhost:8080/tessaron/status.jsp\r\n"
+                         b"[InternetShortcut]\r\nURL=http://127.0.0.1:8080/tessaron/status.jsp\r\n"
                          b"IconFile=" + home.encode() + b"\\bin\\KorvexShortcutMaker.exe\r\nIconIndex=6\r\n")
 
     def test_the_run_value_starts_an_agent_that_finds_its_programs(self):
