@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "separators.h"
 #include "services.h"
+#include "shortcut_files.h"
 #include "shortcut_list.h"
 
 namespace {
@@ -18,15 +19,14 @@ struct Creation {
     Buf desktopFolder;
 };
 
-// A special folder with a trailing '\'; says so when Windows names none.
-bool folderOf(int which, Buf& out)
+// A special folder with a trailing '\'; says missingText when Windows names none.
+bool folderOf(int which, const char* missingText, Buf& out)
 {
     if (specialFolder(which, out)) {
         addBackslash(out);
         return true;
     }
-    reportError(which == FOLDER_PROGRAMS ? "Impossible de trouver le dossier Programmes\n"
-                                         : "Impossible de trouver le dossier du Bureau\n");
+    reportError(missingText);
     return false;
 }
 
@@ -41,11 +41,22 @@ int entryFolder(const Creation& c, const ShortcutEntry& e, Buf& folder)
     return makeDirectory(folder.c_str());
 }
 
+// Whether a shortcut of the kind may be written at path: nothing stands
+// there, or a shortcut file of that kind. Any other file is the user's and
+// is never written over; its save fails as one the library fails does.
+bool mayWrite(const Buf& path, LinkKind kind)
+{
+    if (!pathFits(path))
+        return false;
+    LinkPlace place = linkPlace(path.c_str(), kind);
+    return place == LINK_PLACE_FREE || place == LINK_PLACE_SHORTCUT;
+}
+
 // Each shortcut goes to the entry's folder, and on request to the desktop
 // and to binDir, under the same linkName.
 template <class Write>
-void writeCopies(const Creation& c, const ShortcutEntry& e, const Buf& folder, bool desktop,
-                 bool bin, Write write)
+void writeCopies(const Creation& c, const ShortcutEntry& e, LinkKind kind, const Buf& folder,
+                 bool desktop, bool bin, Write write)
 {
     const Buf* places[] = {&folder, desktop ? &c.desktopFolder : nullptr,
                            bin ? &c.ctx.binDir : nullptr};
@@ -54,7 +65,7 @@ void writeCopies(const Creation& c, const ShortcutEntry& e, const Buf& folder, b
             continue;
         Buf path(place->c_str());
         path.append(e.linkName);
-        if (pathFits(path))
+        if (mayWrite(path, kind))
             write(path.c_str());
     }
 }
@@ -80,7 +91,7 @@ int programEntry(const Creation& c, const ShortcutEntry& e)
     if (!isShell && !canReadFile(target.c_str()))
         return 0;  // a program that is not there gets no shortcut, silently
     const char* iconFile = iconFileOf(c, e);
-    writeCopies(c, e, folder, !isShell && e.desktopCopy(), !isShell && e.binCopy(),
+    writeCopies(c, e, LINK_PROGRAM, folder, !isShell && e.desktopCopy(), !isShell && e.binCopy(),
                 [&](const char* path) {
                     createShortcut(target.c_str(), e.targetArgs.c_str(), nullptr, iconFile,
                                    e.iconIndex, e.windowState(), c.ctx.binDir.c_str(), nullptr,
@@ -95,7 +106,7 @@ int urlEntry(const Creation& c, const ShortcutEntry& e)
     if (int code = entryFolder(c, e, folder))
         return code;
     const char* iconFile = iconFileOf(c, e);
-    writeCopies(c, e, folder, e.desktopCopy(), e.binCopy(), [&](const char* path) {
+    writeCopies(c, e, LINK_URL, folder, e.desktopCopy(), e.binCopy(), [&](const char* path) {
         createUrlShortcut(e.target.c_str(), iconFile, e.iconIndex, path);
     });
     return 0;
@@ -154,7 +165,7 @@ int createShortcuts(const MakerContext& ctx)
 
     Creation c{ctx, Buf(), Buf()};
     Buf programs;
-    if (!folderOf(FOLDER_PROGRAMS, programs))
+    if (!folderOf(ctx.programsFolder(), "Impossible de trouver le dossier Programmes\n", programs))
         return MAKER_NO_FOLDER;
     menuBase(programs.c_str(), ctx.product.c_str(), c.menuFolder);
     if (int code = makeDirectory(c.menuFolder.c_str()))
@@ -164,7 +175,8 @@ int createShortcuts(const MakerContext& ctx)
         if (int code = makeDirectory(c.menuFolder.c_str()))
             return code;
     }
-    if (!folderOf(FOLDER_DESKTOP, c.desktopFolder))
+    if (!folderOf(ctx.desktopFolder(), "Impossible de trouver le dossier du Bureau\n",
+                  c.desktopFolder))
         return MAKER_NO_FOLDER;
 
     Held held;
@@ -185,7 +197,7 @@ int createShortcuts(const MakerContext& ctx)
         bool program = section == SECTION_SHORTCUT;
         if (!splitEntry(line, e) ||
             !fieldsFit(e, line, program ? FIELDS_OF_PROGRAM : FIELDS_OF_URL) ||
-            !linkNameIsSafe(e) || !subfolderIsSafe(e))
+            !linkNameIsSafe(e, linkKindOf(section)) || !subfolderIsSafe(e))
             continue;
         code = program ? programEntry(c, e) : urlEntry(c, e);
         if (code)
@@ -196,7 +208,7 @@ int createShortcuts(const MakerContext& ctx)
     if (named) {
         Buf path(c.menuFolder.c_str());
         path.append(ctx.serverName).append(".lnk");
-        if (pathFits(path))
+        if (mayWrite(path, LINK_PROGRAM))
             createShortcut("explorer.exe", ctx.homeDir.c_str(), nullptr, "Shell32.DLL", 3, 1,
                            ctx.homeDir.c_str(), nullptr, path.c_str());
     }

@@ -9,7 +9,7 @@
 #pragma once
 
 enum MakerExit {
-    MAKER_DONE = 0,  // the list was worked through; with -d, the menu folder is gone
+    MAKER_DONE = 0,  // the list was worked through; with -d, everything of the maker's is gone
 
     MAKER_USAGE = 1,            // -h, -n or -p without a value, or -: (usage text)
     MAKER_BAD_SERVER_NAME = 1,  // a server name that is no folder name of its own
@@ -17,7 +17,7 @@ enum MakerExit {
     MAKER_LIST_UNEXAMINED = 1,  // the shortcut list cannot be examined (stat), a missing one too
     MAKER_NO_LIBRARY = 1,       // CREATESHORTCUT.DLL or one of its two functions not found
     MAKER_NO_SERVER_NAME = 1,   // -d without a server name: nothing that may be removed
-    MAKER_NOT_REMOVED = 1,      // -d: the menu folder could not be removed
+    MAKER_NOT_REMOVED = 1,      // -d: no menu folder, or something of the maker's stays
 
     MAKER_NO_HOME = 2,      // no home directory (usage text)
     MAKER_LIST_LOCKED = 2,  // the shortcut list is there but cannot be opened

@@ -40,7 +40,7 @@ static void passOver(const char* why, const char* what)
 bool fieldsFit(const ShortcutEntry& e, const char* line, FieldsRead read)
 {
     // In the order that lets each pass read a leading part.
-    const Buf* fields[] = {&e.linkName, &e.onDesktop, &e.target, &e.subfolder, &e.inBin,
+    const Buf* fields[] = {&e.linkName, &e.onDesktop, &e.subfolder, &e.target, &e.inBin,
                            &e.iconText, &e.targetArgs, &e.showCommand};
     for (int i = 0; i < read; ++i) {
         if (fields[i]->size() > MAX_FIELD_CHARS) {
@@ -51,12 +51,20 @@ bool fieldsFit(const ShortcutEntry& e, const char* line, FieldsRead read)
     return true;
 }
 
-bool linkNameIsSafe(const ShortcutEntry& entry)
+bool linkNameIsSafe(const ShortcutEntry& entry, LinkKind kind)
 {
-    if (isSafeLinkName(entry.linkName.c_str()))
-        return true;
-    passOver("nom de raccourci hors de son dossier", entry.linkName.c_str());
-    return false;
+    const char* name = entry.linkName.c_str();
+    if (!isSafeLinkName(name)) {
+        passOver("nom de raccourci hors de son dossier", name);
+        return false;
+    }
+    if (!hasLinkExtension(name, kind)) {
+        Buf why("nom de raccourci sans ");
+        why.append(linkExtension(kind));
+        passOver(why.c_str(), name);
+        return false;
+    }
+    return true;
 }
 
 bool subfolderIsSafe(const ShortcutEntry& entry)

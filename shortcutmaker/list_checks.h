@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "buf.h"
+#include "shortcut_files.h"
 #include "shortcut_list.h"
 
 // Examines and opens listFile. On failure fills text with
@@ -15,15 +16,16 @@
 FILE* openList(const char* listFile, Buf& text, int* code);
 
 // The fields a pass reads of an entry: all eight of a program entry, fields
-// 1 to 5 and 7 of a URL entry, fields 2 and 4 in the removal pass.
-enum FieldsRead { FIELDS_OF_PROGRAM = 8, FIELDS_OF_URL = 6, FIELDS_OF_REMOVAL = 2 };
+// 1 to 5 and 7 of a URL entry, fields 2 to 4 in the removal pass.
+enum FieldsRead { FIELDS_OF_PROGRAM = 8, FIELDS_OF_URL = 6, FIELDS_OF_REMOVAL = 3 };
 
 // Whether the fields the pass reads fit MAX_FIELD_CHARS; says on standard
 // error which line is passed over when not.
 bool fieldsFit(const ShortcutEntry& entry, const char* line, FieldsRead read);
 
-// Whether linkName stays in its folder; says on standard error when not.
-bool linkNameIsSafe(const ShortcutEntry& entry);
+// Whether linkName names a shortcut file of the kind (".lnk", ".url", in any
+// case) that stays in its folder; says on standard error when not.
+bool linkNameIsSafe(const ShortcutEntry& entry, LinkKind kind);
 
 // Whether the subfolder, when there is one, stays below menuFolder; says on
 // standard error when not, so that it is passed over before it is made.

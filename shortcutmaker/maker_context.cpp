@@ -17,7 +17,7 @@ void readMakerOptions(int argc, char* const* argv, MakerContext& ctx)
     int index = 1;
     const char* value;
     for (;;) {
-        int option = nextOption(argc, argv, "h:n:c:p:d", &index, &value);
+        int option = nextOption(argc, argv, "h:n:c:p:daq", &index, &value);
         if (option <= OPTIONS_PLAIN)
             return;  // no words left, a plain word or an unknown option
         bool empty = !value || !*value;
@@ -47,6 +47,12 @@ void readMakerOptions(int argc, char* const* argv, MakerContext& ctx)
             continue;
         case 'd':
             ctx.removeMode = true;
+            continue;
+        case 'a':
+            ctx.allUsers = true;
+            continue;
+        case 'q':
+            ctx.quiet = true;
             continue;
         default:  // ':' stands in the option string as a marker only
             break;
@@ -93,6 +99,7 @@ void lookUpServerName(MakerContext& ctx)
 int startMaker(int argc, char* const* argv, MakerContext& ctx)
 {
     readMakerOptions(argc, argv, ctx);
+    keepBoxesShut(ctx.quiet);
     if (!ctx.hasHome)
         deriveDirectories(ctx);
     if (ctx.optionError || !ctx.hasHome) {

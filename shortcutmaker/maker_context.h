@@ -2,6 +2,7 @@
 #pragma once
 
 #include "buf.h"
+#include "platform.h"
 
 struct MakerContext {
     Buf homeDir;          // ends in '\'; valid only when hasHome
@@ -12,11 +13,17 @@ struct MakerContext {
     Buf listFile{"shortcut.conf"};  // -c; relative to the current directory
     Buf product;          // -p, else "korvex"
     bool removeMode = false;  // -d
+    bool allUsers = false;    // -a: every user's Programs folder and desktop
+    bool quiet = false;       // -q: texts on standard error only, no box
     Buf iconFile;         // binDir + "KorvexShortcutMaker.exe"
     bool optionError = false;
+
+    // The special folders the passes work in (FOLDER_* of platform.h).
+    int programsFolder() const { return allUsers ? FOLDER_COMMON_PROGRAMS : FOLDER_PROGRAMS; }
+    int desktopFolder() const { return allUsers ? FOLDER_COMMON_DESKTOP : FOLDER_DESKTOP; }
 };
 
-// Reads the options with the option string "h:n:c:p:d".
+// Reads the options with the option string "h:n:c:p:daq".
 void readMakerOptions(int argc, char* const* argv, MakerContext& ctx);
 
 // Takes binDir from the current directory and homeDir from its parent (by a

@@ -4,6 +4,16 @@
 
 #include "separators.h"
 
+static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
 bool isTessaron(const char* product) { return strcmp(product, "tessaron") == 0; }
 
 void menuBase(const char* programsFolder, const char* product, Buf& out)
@@ -52,5 +62,21 @@ bool isSafeSubfolder(const char* subfolder)
         if (!part[n])
             return true;
         part += n + 1;
+    }
+}
+
+void tidySubfolder(const char* subfolder, Buf& out)
+{
+    out.clear();
+    for (const char* part = subfolder;; ++part) {
+        size_t n = strcspn(part, kSeparators);
+        if (n > 0) {
+            if (!out.empty())
+                out.appendChar('\\');
+            out.append(part, n);
+        }
+        part += n;
+        if (!*part)
+            return;
     }
 }

@@ -11,6 +11,10 @@ enum {
     MAX_PATH_CHARS = 259    // one composed path (MAX_PATH with its terminator)
 };
 
+// Whether n characters of a and b are the same, ASCII letters compared
+// without case, as Windows compares file names.
+bool sameName(const char* a, const char* b, size_t n);
+
 // Whether the exact, case-sensitive product word selects the tessaron layout.
 bool isTessaron(const char* product);
 
@@ -31,6 +35,10 @@ bool isSafeLinkName(const char* linkName);
 // and no part made of dots and spaces alone; parts are separated by '\' or
 // '/'.
 bool isSafeSubfolder(const char* subfolder);
+
+// A safe subfolder as one way of writing it: its parts joined by single
+// '\', without a leading or trailing one ("Tools/a\\" gives "Tools\a").
+void tidySubfolder(const char* subfolder, Buf& out);
 
 // Whether a composed path stays within MAX_PATH_CHARS.
 inline bool fitsPath(const Buf& path) { return path.size() <= MAX_PATH_CHARS; }

@@ -8,8 +8,10 @@
 
 // The special folders the maker works in (CSIDL values).
 enum {
-    FOLDER_PROGRAMS = 2,   // CSIDL_PROGRAMS
-    FOLDER_DESKTOP = 16    // CSIDL_DESKTOPDIRECTORY
+    FOLDER_PROGRAMS = 2,          // CSIDL_PROGRAMS
+    FOLDER_DESKTOP = 16,          // CSIDL_DESKTOPDIRECTORY
+    FOLDER_COMMON_PROGRAMS = 23,  // CSIDL_COMMON_PROGRAMS, every user's (-a)
+    FOLDER_COMMON_DESKTOP = 25    // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
 };
 
 // System error codes the core tells apart.
@@ -45,6 +47,14 @@ bool examineFile(const char* path, int* code);
 FILE* openTextFile(const char* path, int* code);
 // Whether path is a file that can be opened for reading.
 bool canReadFile(const char* path);
+
+// What stands at path (GetFileAttributesA). A path whose attributes cannot
+// be read for another reason than its absence counts as a file.
+enum Place { PLACE_NOTHING, PLACE_FILE, PLACE_FOLDER };
+Place whatIsAt(const char* path);
+// Up to size bytes from the start of the file at path, read as they are:
+// the number read, or -1 when the file cannot be opened.
+int readFileStart(const char* path, char* buffer, int size);
 
 // The shortcut library CREATESHORTCUT.DLL, loaded by name.
 bool loadShortcutLibrary();

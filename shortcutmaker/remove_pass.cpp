@@ -7,11 +7,133 @@
 #include "paths.h"
 #include "platform.h"
 #include "separators.h"
+#include "shortcut_files.h"
 #include "shortcut_list.h"
 
-int removeTree(const char* path)
+namespace {
+
+struct Removal {
+    Buf desktop;          // with its trailing '\'
+    Buf menu;             // the menu folder, without one
+    Buf folders;          // the subfolders the list makes, tidy, each ended by '\n'
+    int deepest = 0;      // the most parts one of them has
+    bool failed = false;  // something of the maker's could not be removed
+};
+
+void keep(const char* path)
 {
-    Buf pattern(path);
+    Buf text("Conserv\xe9 : ");
+    text.append(path).appendChar('\n');
+    writeError(text.c_str());
+}
+
+int depthOf(const char* folder, size_t n)
+{
+    int parts = 1;
+    for (size_t i = 0; i < n; ++i)
+        parts += folder[i] == '\\';
+    return parts;
+}
+
+// Calls visit(folder, length) for each subfolder of the list.
+template <class Visit>
+void eachFolder(const Removal& r, Visit visit)
+{
+    for (const char* line = r.folders.c_str(); *line;) {
+        size_t n = strcspn(line, "\n");
+        visit(line, n);
+        line += n + 1;
+    }
+}
+
+bool isListed(const Removal& r, const Buf& folder)
+{
+    bool found = false;
+    eachFolder(r, [&](const char* line, size_t n) {
+        found = found || (n == folder.size() && sameName(line, folder.c_str(), n));
+    });
+    return found;
+}
+
+void addFolder(Removal& r, const Buf& folder)
+{
+    if (isListed(r, folder))
+        return;
+    r.folders.append(folder).appendChar('\n');
+    int depth = depthOf(folder.c_str(), folder.size());
+    if (depth > r.deepest)
+        r.deepest = depth;
+}
+
+// Deletes the shortcut file of the kind at path, and only that. Returns
+// whether something stays there.
+bool removeLink(Removal& r, const char* path, LinkKind kind)
+{
+    switch (linkPlace(path, kind)) {
+    case LINK_PLACE_FREE:
+        return false;
+    case LINK_PLACE_SHORTCUT:
+        if (deleteFile(path))
+            return false;
+        break;
+    case LINK_PLACE_UNREAD:
+        break;
+    case LINK_PLACE_TAKEN:
+        return true;  // the user's: it stays, and so may its folder
+    }
+    r.failed = true;
+    return true;
+}
+
+// The entry's desktop copy and its link in the menu; the subfolder is
+// noted for the folder pass. What stays in the menu is named there.
+void removeEntry(Removal& r, const ShortcutEntry& e, LinkKind kind)
+{
+    if (e.desktopCopy()) {
+        Buf path(r.desktop.c_str());
+        path.append(e.linkName);
+        if (pathFits(path) && removeLink(r, path.c_str(), kind))
+            keep(path.c_str());
+    }
+    Buf path(r.menu.c_str());
+    if (!e.subfolder.empty()) {
+        Buf folder;
+        tidySubfolder(e.subfolder.c_str(), folder);
+        addFolder(r, folder);
+        path.appendChar('\\').append(folder);
+    }
+    path.appendChar('\\').append(e.linkName);
+    if (pathFits(path))
+        removeLink(r, path.c_str(), kind);
+}
+
+void removeEntries(Removal& r, FILE* file)
+{
+    ListReader list(file);
+    Section section;
+    ShortcutEntry e;
+    while (const char* line = list.next(section)) {
+        if (!splitEntry(line, e, false) || !fieldsFit(e, line, FIELDS_OF_REMOVAL))
+            continue;
+        LinkKind kind = linkKindOf(section);
+        if (!linkNameIsSafe(e, kind) || !subfolderIsSafe(e))
+            continue;
+        removeEntry(r, e, kind);
+    }
+}
+
+// Removes the folder menu\relative when nothing stands in it but the list's
+// own subfolders, which went before it or stay for what they hold. Every
+// other item stays and is named.
+void removeFolder(Removal& r, const char* relative)
+{
+    Buf path(r.menu.c_str());
+    if (*relative)
+        path.appendChar('\\').append(relative);
+    if (!fitsPath(path) || whatIsAt(path.c_str()) != PLACE_FOLDER)
+        return;
+    bool held = false;
+    Buf pattern(path.c_str());
     pattern.append("\\*.*");
     FoundEntry entry;
     if (void* search = findFirst(pattern.c_str(), entry)) {
@@ -19,36 +141,41 @@ int removeTree(const char* path)
             const char* name = entry.name.c_str();
             if (entry.isDirectory && (strcmp(name, ".") == 0 || strcmp(name, "..") == 0))
                 continue;
-            Buf inner(path);
-            inner.appendChar('\\').append(name);
-            if (!entry.isDirectory)
-                deleteFile(inner.c_str());
-            else if (entry.isLink)
-                removeDirectory(inner.c_str());  // the link itself, not what it points at
-            else
-                removeTree(inner.c_str());
+            held = true;
+            Buf inner(relative);
+            if (*relative)
+                inner.appendChar('\\');
+            inner.append(name);
+            if (entry.isDirectory && !entry.isLink && isListed(r, inner))
+                continue;  // its own items have been named
+            Buf item(path.c_str());
+            item.appendChar('\\').append(name);
+            keep(item.c_str());
         } while (findNext(search, entry));
         findClose(search);
     }
-    return removeDirectory(path) ? MAKER_DONE : MAKER_NOT_REMOVED;
-}
-
-static void removeDesktopCopies(FILE* file, const Buf& desktop)
-{
-    ListReader list(file);
-    Section section;
-    ShortcutEntry e;
-    while (const char* line = list.next(section)) {
-        if (!splitEntry(line, e, false) || !e.desktopCopy())
-            continue;
-        if (!fieldsFit(e, line, FIELDS_OF_REMOVAL) || !linkNameIsSafe(e))
-            continue;
-        Buf path(desktop.c_str());
-        path.append(e.linkName);
-        if (pathFits(path))
-            deleteFile(path.c_str());
+    if (!held && !removeDirectory(path.c_str())) {
+        r.failed = true;
+        keep(path.c_str());
     }
 }
+
+// The list's subfolders, deepest first, then the menu folder itself.
+void removeFolders(Removal& r)
+{
+    for (int depth = r.deepest; depth > 0; --depth) {
+        eachFolder(r, [&](const char* line, size_t n) {
+            if (depthOf(line, n) == depth) {
+                Buf folder;
+                folder.assign(line, n);
+                removeFolder(r, folder.c_str());
+            }
+        });
+    }
+    removeFolder(r, "");
+}
+
+}  // namespace
 
 int removeShortcuts(const MakerContext& ctx)
 {
@@ -65,20 +192,34 @@ int removeShortcuts(const MakerContext& ctx)
         writeError(text.c_str());
         return MAKER_BAD_SERVER_NAME;
     }
-    Buf desktop, programs, folder;
-    if (!specialFolder(FOLDER_DESKTOP, desktop) || !specialFolder(FOLDER_PROGRAMS, programs)) {
+    Removal r;
+    Buf programs;
+    if (!specialFolder(ctx.desktopFolder(), r.desktop) ||
+        !specialFolder(ctx.programsFolder(), programs)) {
         writeError("Impossible de trouver les dossiers du Bureau et des Programmes\n");
         return MAKER_NO_FOLDER;
     }
-    addBackslash(desktop);
-    menuBase(programs.c_str(), ctx.product.c_str(), folder);
-    folder.append(name);
+    addBackslash(r.desktop);
+    menuBase(programs.c_str(), ctx.product.c_str(), r.menu);
+    r.menu.append(name);
+    bool hadMenu = fitsPath(r.menu) && whatIsAt(r.menu.c_str()) == PLACE_FOLDER;
 
     Buf text;
     int code;
-    if (FILE* file = openList(ctx.listFile.c_str(), text, &code)) {
-        removeDesktopCopies(file, desktop);
+    FILE* file = openList(ctx.listFile.c_str(), text, &code);
+    if (file) {
+        removeEntries(r, file);
         fclose(file);
     }
-    return fitsPath(folder) ? removeTree(folder.c_str()) : MAKER_NOT_REMOVED;
+    Buf own(r.menu.c_str());
+    own.appendChar('\\').append(name).append(".lnk");
+    if (pathFits(own))
+        removeLink(r, own.c_str(), LINK_PROGRAM);
+    removeFolders(r);
+
+    // Without the list, what stays in the folder may be the maker's own.
+    bool menuStays = whatIsAt(r.menu.c_str()) == PLACE_FOLDER;
+    if (!hadMenu || r.failed || (!file && menuStays))
+        return MAKER_NOT_REMOVED;
+    return MAKER_DONE;
 }

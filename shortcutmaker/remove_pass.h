@@ -1,14 +1,13 @@
-// The removal pass: the desktop copies that the list marks, then the
-// installation's Programs-menu folder with everything in it.
+// The removal pass: only what the creation pass makes. The shortcut files
+// that the list names on the desktop and in the menu folder, and the
+// folder's own link, then each folder of the menu that the list makes, when
+// nothing else stands in it. Every item that stays is named on standard
+// error.
 #pragma once
 
 #include "maker_context.h"
 
-// Returns the exit code: MAKER_DONE when the menu folder is gone, else the
-// failure's (exitcodes.h).
+// Returns the exit code: MAKER_DONE when every item of the maker's is gone
+// (a folder may stay for the user's items in it), else the failure's
+// (exitcodes.h).
 int removeShortcuts(const MakerContext& ctx);
-
-// Deletes the directory path (no trailing '\') depth first. MAKER_DONE when
-// the directory itself was removed, else MAKER_NOT_REMOVED. A junction or symbolic link inside
-// is removed as a link, never walked into.
-int removeTree(const char* path);

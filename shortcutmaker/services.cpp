@@ -10,18 +10,24 @@ void printUsage(const char* programPath)
 {
     Buf text("Usage : ");
     text.append(programPath)
-        .append(" [-h korvex_home] [-n name] [-c configuration_file] [-p product] [-d]\n")
+        .append(" [-h korvex_home] [-n name] [-c configuration_file] [-p product] [-d] [-a] [-q]\n")
         .append("  -h korvex_home : complete path to the Korvex home directory (facultative)\n")
         .append("  -n name : Korvex server name (facultative)\n")
         .append("  -c configuration_file : path to the configuration file (facultative)\n")
         .append("  -p product : korvex|tessaron (facultative, default : korvex)\n")
-        .append("  -d : (flag) if present, remove startup menu related directory\n");
+        .append("  -d : (flag) if present, remove startup menu related directory\n")
+        .append("  -a : (flag) if present, shortcuts for all users (common startup menu and desktop)\n")
+        .append("  -q : (flag) if present, messages on standard error only, no message box\n");
     writeOutput(text.c_str());
 }
 
+static bool boxesShut;
+
+void keepBoxesShut(bool quiet) { boxesShut = quiet; }
+
 void showError(const char* text)
 {
-    if (text && *text)
+    if (text && *text && !boxesShut)
         showErrorBox(text);
 }
 

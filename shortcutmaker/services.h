@@ -1,10 +1,15 @@
 // The small services both passes of the shortcut maker share.
 #pragma once
 
-// The six lines of usage text on standard output.
+// The eight lines of usage text on standard output.
 void printUsage(const char* programPath);
 
-// Shows text in the error box; a null or empty text shows nothing.
+// With -q no box is shown: nobody may be there to close it (a silent
+// setup, a deployment tool), and the texts are on standard error already.
+void keepBoxesShut(bool quiet);
+
+// Shows text in the error box; a null or empty text, or quiet mode, shows
+// nothing.
 void showError(const char* text);
 
 // Writes text to standard error and shows it without its trailing line feed.

@@ -112,6 +112,27 @@ bool canReadFile(const char* path)
     return true;
 }
 
+Place whatIsAt(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? PLACE_NOTHING
+                                                                            : PLACE_FILE;
+    }
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PLACE_FOLDER : PLACE_FILE;
+}
+
+int readFileStart(const char* path, char* buffer, int size)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return -1;
+    int n = static_cast<int>(fread(buffer, 1, static_cast<size_t>(size), file));
+    fclose(file);
+    return n;
+}
+
 bool loadShortcutLibrary()
 {
     shortcutLibrary = LoadLibraryA("CREATESHORTCUT.DLL");

@@ -40,7 +40,7 @@ def speed():
     wine.copy_program("KorvexShortcutMaker.exe", bin_dir)
     wine.copy_program("CREATESHORTCUT.DLL", bin_dir)
     (bin_dir / "prog.exe").write_bytes(b"MZ")
-    entries = "".join("prog.exe|Bench%04d|\n" % i for i in range(ENTRIES))
+    entries = "".join("prog.exe|Bench%04d.lnk|\n" % i for i in range(ENTRIES))
     (bin_dir / "shortcut.conf").write_text("[SHORTCUT]\n" + entries)
     server = "BENCH-MAKER"
     menu = wine.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "Korvex"

@@ -23,6 +23,15 @@ def desktop():
     return wine.user_folder("Desktop")
 
 
+# Every user's folders (-a), where Wine puts them in both prefixes.
+def common_programs():
+    return wine.DRIVE_C / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+
+
+def common_desktop():
+    return wine.DRIVE_C / "users" / "Public" / "Desktop"
+
+
 class Installation:
     """C:\\t\\mk-<name> with bin\\ (the maker, its library, given programs),
     repository\\conf\\wrapper.conf and bin\\shortcut.conf."""

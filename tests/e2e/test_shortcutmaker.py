@@ -1,27 +1,31 @@
 """The shortcut maker under Wine: the shortcuts a list makes, what they hold,
 and what the removal takes back. Server and link names are unique to this
 file, since every test of the run shares the prefix's Start menu and desktop."""
+import shutil
 import unittest
 
 import makerlib
+import wine
 from makerlib import Installation, files_below, read_link, read_url, text
 
 SERVER = "E2E-MAKE"
 LIST = """# the shortcut list of a test installation
 ignored|MkBeforeHeader||1|1
 [SHORTCUT]
-prog.exe|MkPlain|
-tool.exe|MkTooled|Tools|1|1|-x "a b"|5|1
-cmd.exe|MkShell||1|1|/k dir|0|
-missing.exe|MkGhost|Ghosts|1|1
-prog.exe|MkDropped
-prog.exe|..\\MkEscape|
-prog.exe|MkDeep|..\\..\\MkOut|
+prog.exe|MkPlain.lnk|
+tool.exe|MkTooled.lnk|Tools|1|1|-x "a b"|5|1
+cmd.exe|MkShell.lnk||1|1|/k dir|0|
+missing.exe|MkGhost.lnk|Ghosts.url|1|1
+prog.exe|MkDropped.lnk
+prog.exe|..\\MkEscape.lnk|
+prog.exe|MkDeep.lnk|..\\..\\MkOut|
 [URL]
-http://example.com/a|MkSite||1|1||3|
-http://example.com/b|MkDocs|Web|0|0
-# a shortcut that cannot be written (Tools is a folder) goes unnoticed
-http://example.com/c|Tools|
+http://example.com/a|MkSite.url||1|1||3|
+http://example.com/b|MkDocs.url|Web|0|0
+# a shortcut whose place is a folder is not written, and nothing is said
+http://example.com/c|Ghosts.url|
+# a name that is no shortcut's name is passed over
+http://example.com/d|Tools|
 """
 
 
@@ -36,7 +40,7 @@ class CreationAndRemoval(unittest.TestCase):
         cls.bin = cls.inst.win_bin + "\\"
         cls.menu = makerlib.programs() / "Korvex" / SERVER
         cls.desk = makerlib.desktop()
-        for name in ("MkTooled", "MkSite", "MkShell", "MkGhost"):
+        for name in ("MkTooled.lnk", "MkSite.url", "MkShell.lnk", "MkGhost.lnk"):
             (cls.desk / name).unlink(missing_ok=True)
         cls.created = cls.inst.run()
 
@@ -46,26 +50,28 @@ class CreationAndRemoval(unittest.TestCase):
         self.assertEqual(run.boxes, [])
         self.assertEqual(run.stdout, b"")
         self.assertEqual(text(run.stderr).splitlines(), [
-            "Entr\xe9e ignor\xe9e (nom de raccourci hors de son dossier) : ..\\MkEscape",
-            "Entr\xe9e ignor\xe9e (sous-dossier hors du dossier du menu) : ..\\..\\MkOut"])
+            "Entr\xe9e ignor\xe9e (nom de raccourci hors de son dossier) : ..\\MkEscape.lnk",
+            "Entr\xe9e ignor\xe9e (sous-dossier hors du dossier du menu) : ..\\..\\MkOut",
+            "Entr\xe9e ignor\xe9e (nom de raccourci sans .url) : Tools"])
 
     def test_2_exactly_the_expected_files(self):
         self.assertEqual(files_below(self.menu), sorted([
-            "MkPlain", "Tools", "Tools\\MkTooled", "MkShell", "Ghosts", "MkSite", "Web",
-            "Web\\MkDocs", SERVER + ".lnk"]))
-        self.assertEqual(sorted(p.name for p in self.desk.glob("Mk*")), ["MkSite", "MkTooled"])
-        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")), ["MkSite", "MkTooled"])
-        for outside in (makerlib.programs() / "Korvex" / "MkEscape", makerlib.programs() / "MkOut"):
+            "MkPlain.lnk", "Tools", "Tools\\MkTooled.lnk", "MkShell.lnk", "Ghosts.url", "MkSite.url", "Web",
+            "Web\\MkDocs.url", SERVER + ".lnk"]))
+        self.assertEqual(sorted(p.name for p in self.desk.glob("Mk*")), ["MkSite.url", "MkTooled.lnk"])
+        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")),
+                         ["MkSite.url", "MkTooled.lnk"])
+        for outside in (makerlib.programs() / "Korvex" / "MkEscape.lnk", makerlib.programs() / "MkOut"):
             self.assertFalse(outside.exists(), outside)
 
     def test_3_program_shortcuts_hold_their_settings(self):
         icon = self.bin + "KorvexShortcutMaker.exe"
         cases = [  # file, target, arguments, icon, icon index, show command
-            (self.menu / "MkPlain", self.bin + "prog.exe", "", None, 0, 7),
-            (self.menu / "Tools" / "MkTooled", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
-            (self.desk / "MkTooled", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
-            (self.inst.bin / "MkTooled", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
-            (self.menu / "MkShell", "C:\\windows\\system32\\cmd.exe", "/k dir", icon, 0, 7),
+            (self.menu / "MkPlain.lnk", self.bin + "prog.exe", "", None, 0, 7),
+            (self.menu / "Tools" / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
+            (self.desk / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
+            (self.inst.bin / "MkTooled.lnk", self.bin + "tool.exe", '-x "a b"', icon, 5, 1),
+            (self.menu / "MkShell.lnk", "C:\\windows\\system32\\cmd.exe", "/k dir", icon, 0, 7),
         ]
         for path, target, arguments, icon_file, index, show in cases:
             with self.subTest(path=path.name, folder=path.parent.name):
@@ -89,42 +95,52 @@ class CreationAndRemoval(unittest.TestCase):
     def test_5_url_shortcuts_hold_url_and_icon(self):
         icon = self.bin + "KorvexShortcutMaker.exe"
         site = {"URL": "http://example.com/a", "IconFile": icon, "IconIndex": "3"}
-        for path in (self.menu / "MkSite", self.desk / "MkSite", self.inst.bin / "MkSite"):
+        for path in (self.menu / "MkSite.url", self.desk / "MkSite.url", self.inst.bin / "MkSite.url"):
             with self.subTest(path=str(path)):
                 self.assertEqual(read_url(path), site)
-        self.assertEqual(read_url(self.menu / "Web" / "MkDocs"), {"URL": "http://example.com/b"})
+        self.assertEqual(read_url(self.menu / "Web" / "MkDocs.url"), {"URL": "http://example.com/b"})
 
     def test_6_removal_takes_back_menu_folder_and_marked_desktop_copies(self):
-        (self.desk / "MkShell").write_bytes(b"any file of a marked name goes")
-        (self.desk / "MkGhost").write_bytes(b"")
+        # A marked name goes when a shortcut stands there, made by this run or not.
+        for name in ("MkShell.lnk", "MkGhost.lnk"):
+            shutil.copyfile(self.desk / "MkTooled.lnk", self.desk / name)
         run = self.inst.run("-d")
         self.assertEqual(run.exit_code, 0, run.stderr)
-        self.assertEqual((run.boxes, run.stderr), ([], b""))
+        self.assertEqual(run.boxes, [])
+        self.assertEqual(text(run.stderr), text(self.created.stderr), "the same entries passed over")
         self.assertFalse(self.menu.exists())
         self.assertEqual(list(self.desk.glob("Mk*")), [])
         self.assertTrue((makerlib.programs() / "Korvex").is_dir())
-        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")), ["MkSite", "MkTooled"])
+        self.assertEqual(sorted(p.name for p in self.inst.bin.glob("Mk*")),
+                         ["MkSite.url", "MkTooled.lnk"])
 
         again = self.inst.run("-d")
         self.assertEqual(again.exit_code, 1)
-        self.assertEqual(again.stderr, b"")
+        self.assertEqual(text(again.stderr), text(self.created.stderr))
 
 
 class RemovalWithoutList(unittest.TestCase):
 
-    def test_missing_list_still_removes_the_folder(self):
+    def test_missing_list_removes_only_the_folders_own_link(self):
         server = "E2E-NOLIST"
         makerlib.remove_menu("Korvex", server)
-        inst = Installation("nolist", server=server, shortcuts="[URL]\nhttp://n/|NlSite||1\n")
+        inst = Installation("nolist", server=server, shortcuts="[URL]\nhttp://n/|NlSite.url||1\n")
         self.assertEqual(inst.run().exit_code, 0)
+        menu = makerlib.programs() / "Korvex" / server
         run = inst.run("-d", "-c", "none.conf")
-        self.assertEqual(run.exit_code, 0)
-        self.assertEqual(text(run.stderr), "Impossible de charger le fichier none.conf (stat)\n"
-                                           "Le fichier none.conf n'existe pas\n")
+        self.assertEqual(run.exit_code, 1)
+        self.assertEqual(text(run.stderr).lower(), (
+            "Impossible de charger le fichier none.conf (stat)\n"
+            "Le fichier none.conf n'existe pas\n"
+            "Conserv\xe9 : %s\\NlSite.url\n" % wine.win_path(menu)).lower())
         self.assertEqual(run.boxes, [])
-        self.assertFalse((makerlib.programs() / "Korvex" / server).exists())
-        self.assertTrue((makerlib.desktop() / "NlSite").exists(), "no desktop file is touched")
-        (makerlib.desktop() / "NlSite").unlink()
+        self.assertEqual(files_below(menu), ["NlSite.url"])
+        self.assertTrue((makerlib.desktop() / "NlSite.url").exists(), "no desktop file is touched")
+
+        run = inst.run("-d")
+        self.assertEqual((run.exit_code, run.stderr), (0, b""))
+        self.assertFalse(menu.exists())
+        self.assertFalse((makerlib.desktop() / "NlSite.url").exists())
 
 
 class TessaronLayout(unittest.TestCase):
@@ -132,17 +148,137 @@ class TessaronLayout(unittest.TestCase):
     def test_menu_folder_sits_in_programs_and_goes_with_removal(self):
         server = "E2E-TESS"
         makerlib.remove_menu(server)
-        inst = Installation("tess", server="IGNORED", shortcuts="[URL]\nhttp://t/|TsSite|\n")
+        inst = Installation("tess", server="IGNORED", shortcuts="[URL]\nhttp://t/|TsSite.url|\n")
         run = inst.run("-p", "tessaron", "-n", server)
         self.assertEqual(run.exit_code, 0, run.stderr)
         folder = makerlib.programs() / server
-        self.assertEqual(files_below(folder), [server + ".lnk", "TsSite"])
+        self.assertEqual(files_below(folder), [server + ".lnk", "TsSite.url"])
         self.assertFalse((makerlib.programs() / "Korvex" / server).exists())
 
         run = inst.run("/d", "-ptessaron", "-n" + server)
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertFalse(folder.exists())
         self.assertTrue(makerlib.programs().is_dir())
+
+
+class RemovalKeepsTheUsersItems(unittest.TestCase):
+    """Only what the creation makes goes; every item that stays is named."""
+
+    def kept(self, *paths):
+        return "".join("Conserv\xe9 : %s\n" % wine.win_path(p) for p in paths).lower()
+
+    def test_a_users_note_and_folder_stay_and_every_link_goes(self):
+        server = "E2E-KEEP"
+        makerlib.remove_menu("Korvex", server)
+        inst = Installation("keep", server=server, programs_in_bin=("prog.exe",),
+                            shortcuts="[SHORTCUT]\nprog.exe|KpPlain.lnk|\nprog.exe|KpTool.lnk|Tools|\n"
+                                      "[URL]\nhttp://k/|KpSite.url||1\n")
+        self.assertEqual(inst.run().exit_code, 0)
+        menu = makerlib.programs() / "Korvex" / server
+        (menu / "Note.txt").write_bytes(b"the user's")
+        (menu / "Scripts").mkdir()
+        (menu / "Scripts" / "run.cmd").write_bytes(b"@echo the user's")
+        (menu / "Tools" / "mine.txt").write_bytes(b"the user's")
+        shutil.copyfile(menu / "KpPlain.lnk", menu / "Other.lnk")  # a link the list does not name
+
+        run = inst.run("-d")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(run.boxes, [])
+        self.assertEqual(files_below(menu), ["Note.txt", "Other.lnk", "Scripts", "Scripts\\run.cmd",
+                                             "Tools", "Tools\\mine.txt"])
+        self.assertEqual(sorted(text(run.stderr).lower().splitlines(keepends=True)), sorted(
+            self.kept(menu / "Tools" / "mine.txt", menu / "Note.txt", menu / "Other.lnk",
+                      menu / "Scripts").splitlines(keepends=True)))
+        self.assertFalse((makerlib.desktop() / "KpSite.url").exists())
+        shutil.rmtree(menu)
+
+    def test_the_users_startup_folder_keeps_its_items(self):
+        # A server named Startup makes its shortcuts in the user's logon folder.
+        startup = makerlib.programs() / "Startup"
+        if not startup.exists():
+            startup = next(p for p in makerlib.programs().iterdir() if p.name.lower() == "startup")
+        mine = startup / "E2E-STARTUP-user.keep"  # no program opens it at logon
+        inst = Installation("startup", server="Startup",
+                            shortcuts="[SHORTCUT]\ncmd.exe|E2E-Startup.lnk||0|0|/c exit\n")
+        try:
+            mine.write_bytes(b"the user's")
+            self.assertEqual(inst.run("-p", "tessaron").exit_code, 0)
+            self.assertTrue((startup / "E2E-Startup.lnk").is_file())
+            run = inst.run("-p", "tessaron", "-d")
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertTrue(mine.is_file())
+            self.assertIn(mine.name.lower(), text(run.stderr).lower())
+            self.assertEqual(sorted(p.name for p in startup.glob("*.lnk")), [])
+        finally:
+            for p in (mine, startup / "E2E-Startup.lnk", startup / "Startup.lnk"):
+                p.unlink(missing_ok=True)
+
+
+class UsersFilesAtAShortcutsPlace(unittest.TestCase):
+    """A name that is no shortcut's name, or a file there that is no
+    shortcut, is neither written over nor deleted."""
+
+    def test_the_users_files_stay_as_they_were(self):
+        server = "E2E-PLACES"
+        makerlib.remove_menu("Korvex", server)
+        budget, notes = makerlib.desktop() / "Budget.xlsx", makerlib.desktop() / "E2E-Notes.url"
+        inst = Installation("places", server=server,
+                            shortcuts="[URL]\nhttp://b/|Budget.xlsx||1\nhttp://n/|E2E-Notes.url||1\n")
+        refused = "Entr\xe9e ignor\xe9e (nom de raccourci sans .url) : Budget.xlsx\n"
+        try:
+            budget.write_bytes(b"the user's figures")
+            notes.write_bytes(b"the user's notes")
+            run = inst.run()
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(text(run.stderr), refused)
+            menu = makerlib.programs() / "Korvex" / server
+            self.assertEqual(files_below(menu), ["E2E-Notes.url", server + ".lnk"])
+
+            run = inst.run("-d")
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(text(run.stderr).lower(),
+                             (refused + "Conserv\xe9 : %s\\Desktop\\%s\n"  # Desktop is a link to HOME
+                              % (wine.win_path(makerlib.desktop().parent), notes.name)).lower())
+            self.assertFalse(menu.exists())
+            self.assertEqual((budget.read_bytes(), notes.read_bytes()),
+                             (b"the user's figures", b"the user's notes"))
+        finally:
+            budget.unlink(missing_ok=True)
+            notes.unlink(missing_ok=True)
+
+
+class AllUsers(unittest.TestCase):
+    """-a: every user's Start menu and desktop, as the setup runs it."""
+
+    def test_everything_in_every_users_folders_and_taken_away(self):
+        server = "E2E-ALLUSERS"
+        common = makerlib.common_programs() / server
+        shutil.rmtree(common, ignore_errors=True)
+        makerlib.remove_menu(server)
+        names = ("AuTool.lnk", "AuSite.url")
+        for name in names:
+            (makerlib.common_desktop() / name).unlink(missing_ok=True)
+        inst = Installation("allusers", server=server, programs_in_bin=("tool.exe",),
+                            shortcuts="[SHORTCUT]\ntool.exe|AuTool.lnk|Tools|1\n"
+                                      "[URL]\nhttp://a/|AuSite.url||1\n")
+        mine = lambda: ([p.name for p in makerlib.desktop().glob("Au*")],
+                        (makerlib.programs() / server).exists())
+
+        run = inst.run("-p", "tessaron", "-a", "-q")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
+        self.assertEqual(files_below(common),
+                         sorted(["Tools", "Tools\\AuTool.lnk", "AuSite.url", server + ".lnk"]))
+        self.assertEqual(sorted(p.name for p in makerlib.common_desktop().glob("Au*")), sorted(names))
+        self.assertEqual(mine(), ([], False))
+
+        run = inst.run("-p", "tessaron", "-a", "-q", "-d")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual((run.stdout, run.stderr, run.boxes), (b"", b"", []))
+        self.assertFalse(common.exists())
+        self.assertEqual(list(makerlib.common_desktop().glob("Au*")), [])
+        self.assertTrue(makerlib.common_programs().is_dir())
+        self.assertEqual(mine(), ([], False))
 
 
 if __name__ == "__main__":

@@ -13,11 +13,14 @@ std::vector<std::string> boxes, calls, opened;
 std::map<std::string, std::string> files;
 std::set<std::string> dirs, locked, links;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
-std::string cwd, programs, desktop;
+std::string cwd, programs, desktop, commonPrograms, commonDesktop;
 bool parentFails;
 int openFiles;
 Library library;
 bool libraryLoaded;
+
+const std::string linkContent("L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0F", 20);
+const std::string urlContent = "[InternetShortcut]\r\nURL=http://h/\r\n";
 
 static std::string bare(std::string path)
 {
@@ -63,10 +66,14 @@ void reset()
     openFiles = 0;
     programs = "C:\\Users\\u\\Start Menu\\Programs";
     desktop = "C:\\Users\\u\\Desktop";
+    commonPrograms = "C:\\ProgramData\\Start Menu\\Programs";
+    commonDesktop = "C:\\Users\\Public\\Desktop";
     library = LOADS;
     libraryLoaded = false;
     addDir(programs);
     addDir(desktop);
+    addDir(commonPrograms);
+    addDir(commonDesktop);
     addDir(cwd);
 }
 
@@ -123,10 +130,13 @@ bool changeDirectory(const char* path)
 
 bool specialFolder(int folder, Buf& out)
 {
-    const std::string& path = folder == FOLDER_PROGRAMS ? programs : desktop;
-    if (path.empty())
+    const std::map<int, const std::string*> known = {
+        {FOLDER_PROGRAMS, &programs}, {FOLDER_DESKTOP, &desktop},
+        {FOLDER_COMMON_PROGRAMS, &commonPrograms}, {FOLDER_COMMON_DESKTOP, &commonDesktop}};
+    auto found = known.find(folder);
+    if (found == known.end() || found->second->empty())
         return false;
-    out.assign(path.c_str());
+    out.assign(found->second->c_str());
     return true;
 }
 
@@ -201,6 +211,23 @@ FILE* openTextFile(const char* path, int* code)
 
 bool canReadFile(const char* path) { return files.count(path) != 0; }
 
+Place whatIsAt(const char* path)
+{
+    if (dirs.count(bare(path)))
+        return PLACE_FOLDER;
+    return files.count(path) ? PLACE_FILE : PLACE_NOTHING;
+}
+
+int readFileStart(const char* path, char* buffer, int size)
+{
+    auto file = files.find(path);
+    if (openFailures.count(path) || file == files.end())
+        return -1;
+    size_t n = std::min(static_cast<size_t>(size), file->second.size());
+    memcpy(buffer, file->second.data(), n);
+    return static_cast<int>(n);
+}
+
 bool loadShortcutLibrary()
 {
     libraryLoaded = library != MISSING;
@@ -215,10 +242,10 @@ bool findShortcutFunction(const char* name)
 
 void releaseShortcutLibrary() { libraryLoaded = false; }
 
-static void written(const char* path)
+static void written(const char* path, const std::string& content)
 {
-    if (dirs.count(parentOf(path)))
-        files[path] = "";
+    if (dirs.count(parentOf(path)) && !dirs.count(path))
+        files[path] = content;
 }
 
 void createShortcut(const char* target, const char* arguments, const char* description,
@@ -230,14 +257,14 @@ void createShortcut(const char* target, const char* arguments, const char* descr
     calls.push_back("link " + text(target) + "|" + text(arguments) + "|" + text(iconFile) + "|" +
                     std::to_string(iconIndex) + "|" + std::to_string(showCommand) + "|" +
                     text(workingDir) + "|" + text(linkPath));
-    written(linkPath);
+    written(linkPath, linkContent);
 }
 
 void createUrlShortcut(const char* url, const char* iconFile, int iconIndex, const char* linkPath)
 {
     calls.push_back("url " + text(url) + "|" + text(iconFile) + "|" + std::to_string(iconIndex) +
                     "|" + text(linkPath));
-    written(linkPath);
+    written(linkPath, urlContent);
 }
 
 bool deleteFile(const char* path)

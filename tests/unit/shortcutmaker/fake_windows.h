@@ -23,7 +23,7 @@ extern std::set<std::string> locked;               // files and folders that can
 extern std::set<std::string> links;                // directories that are junctions
 extern std::map<std::string, int> dirFailures;     // CreateDirectoryA path -> error code
 extern std::map<std::string, int> statFailures;    // path -> error code of stat
-extern std::map<std::string, int> openFailures;    // path -> error code of fopen
+extern std::map<std::string, int> openFailures;    // path -> error code of fopen (any mode)
 extern std::vector<std::string> opened;            // paths given to fopen
 extern int openFiles;  // files fopen gave that are not closed yet
 
@@ -31,11 +31,17 @@ extern std::string cwd;        // "" when it cannot be read
 extern bool parentFails;       // the change to ".." fails
 extern std::string programs;   // "" when Windows names no such folder
 extern std::string desktop;
+extern std::string commonPrograms;  // every user's (-a)
+extern std::string commonDesktop;
 enum Library { LOADS, MISSING, NO_SHORTCUT, NO_URL };
 extern Library library;
 extern bool libraryLoaded;
 
-// Back to an empty machine with a Programs and a Desktop folder.
+// The start of what the library writes: a shell link and an Internet shortcut.
+extern const std::string linkContent, urlContent;
+
+// Back to an empty machine with a Programs and a Desktop folder, the
+// user's and every user's.
 void reset();
 // Adds a file and all its parent folders.
 void addFile(const std::string& path, const std::string& content = "");

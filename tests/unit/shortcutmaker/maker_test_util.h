@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_windows.h"
@@ -13,7 +14,8 @@
 struct Words {
     std::vector<std::string> storage;
     std::vector<char*> argv;
-    Words(std::initializer_list<std::string> words) : storage(words)
+    Words(std::initializer_list<std::string> words) : Words(std::vector<std::string>(words)) {}
+    explicit Words(std::vector<std::string> words) : storage(std::move(words))
     {
         for (auto& w : storage)
             argv.push_back(&w[0]);

@@ -37,6 +37,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"name:stream", false, false}, NameCase{"a*", false, false},
                       NameCase{"a?", false, false}));
 
+TEST(TidySubfolder, OneWayOfWritingEachFolder)
+{
+    const char* cases[][2] = {{"Tools", "Tools"}, {"Tools\\", "Tools"}, {"a/b", "a\\b"},
+                              {"a\\\\b//c/", "a\\b\\c"}, {"a b\\c.d", "a b\\c.d"}};
+    for (const auto& c : cases) {
+        Buf tidy("left over");
+        tidySubfolder(c[0], tidy);
+        EXPECT_STREQ(tidy.c_str(), c[1]) << c[0];
+    }
+}
+
+TEST(SameName, AsciiLettersWithoutCase)
+{
+    EXPECT_TRUE(sameName("Tools\\A", "tOOLS\\a", 7));
+    EXPECT_TRUE(sameName("ab", "ax", 1));
+    EXPECT_FALSE(sameName("Tools", "Tool_", 5));
+    EXPECT_FALSE(sameName("@", "`", 1)) << "only letters differ by case";
+    EXPECT_FALSE(sameName("\xc9", "\xe9", 1)) << "beyond ASCII the bytes must match";
+}
+
 TEST(MenuBase, TessaronOnlyByItsExactWord)
 {
     Buf base;

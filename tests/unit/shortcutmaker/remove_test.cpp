@@ -1,7 +1,7 @@
-// The removal pass and removeTree against the recording stand-in of Windows.
+// The removal pass against the recording stand-in of Windows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 
 #include "maker_test_util.h"
 #include "remove_pass.h"
@@ -14,55 +14,150 @@ const std::string menu = kMenu;
 const std::string desk = kDesk;
 const std::string base = "C:\\Users\\u\\Start Menu\\Programs\\Korvex";
 
-// What a creation pass left: the menu folder with a subfolder, desktop and
-// bin copies, and a neighbour installation in the same base folder.
-void installed(const std::string& list, const std::string& server = "SRV")
+const std::string list = "[SHORTCUT]\n"
+                         "tool.exe|Tooled.lnk|Tools|1|1\n"
+                         "cmd.exe|Shell.lnk||1|1\n"
+                         "|Empty.lnk||1\n"
+                         "a|b.lnk|1\n"
+                         "prog.exe|Kept.lnk||0|1\n"
+                         "prog.exe|Plain.lnk|\n"
+                         "prog.exe|Deep.lnk|Tools/Deeper\\|\n"
+                         "missing.exe|Ghost.lnk|Ghosts|\n"
+                         "# x|Unrelated.lnk||1\n"
+                         "[URL]\n"
+                         "http://h/|Site.url||1\n"
+                         "http://h/|Docs.url|Web|\n";
+
+// What a creation pass with the list left: the menu folder with its
+// subfolders (Ghosts empty: its program was missing), desktop and bin
+// copies, and a neighbour installation in the same base folder.
+void installed(const std::string& shortcuts, const std::string& server = "SRV")
 {
     fake::reset();
     fake::addFile(kConf, "wrapper.ntservice.name=" + server + "\n");
-    fake::addFile("shortcut.conf", list);
-    fake::addFile(menu + "\\Plain");
-    fake::addFile(menu + "\\Tools\\Tooled");
-    fake::addFile(menu + "\\SRV.lnk");
-    fake::addFile(base + "\\OTHER\\Other");
-    for (const char* name : {"Tooled", "Site", "Shell", "b", "Empty", "Kept", "Unrelated"})
-        fake::addFile(desk + name);
-    fake::addFile(std::string(kBin) + "Tooled");
+    fake::addFile("shortcut.conf", shortcuts);
+    for (const char* name : {"\\Plain.lnk", "\\Tools\\Tooled.lnk", "\\Tools\\Deeper\\Deep.lnk",
+                             "\\SRV.lnk"})
+        fake::addFile(menu + name, fake::linkContent);
+    fake::addFile(menu + "\\Site.url", fake::urlContent);
+    fake::addFile(menu + "\\Web\\Docs.url", fake::urlContent);
+    fake::addDir(menu + "\\Ghosts");
+    fake::addFile(base + "\\OTHER\\Other.lnk", fake::linkContent);
+    for (const char* name : {"Tooled.lnk", "Shell.lnk", "Empty.lnk", "b.lnk", "Kept.lnk", "Unrelated.lnk"})
+        fake::addFile(desk + name, fake::linkContent);
+    fake::addFile(desk + "Site.url", fake::urlContent);
+    fake::addFile(std::string(kBin) + "Tooled.lnk", fake::linkContent);
 }
 
-Calls deletions(const std::string& folder)
+Calls deletions(const std::string& folder, const char* call = "delete ")
 {
     Calls found;
-    for (const auto& call : fake::calls)
-        if (call.rfind("delete " + folder, 0) == 0)
-            found.push_back(call.substr(7));
+    std::string prefix = call + folder;
+    for (const auto& c : fake::calls)
+        if (c.rfind(prefix, 0) == 0)
+            found.push_back(c.substr(prefix.size()));
     return found;
 }
 
-const std::string list = "[SHORTCUT]\n"
-                         "tool.exe|Tooled|Tools|1|1\n"
-                         "cmd.exe|Shell||1|1\n"
-                         "|Empty||1\n"
-                         "a|b|1\n"
-                         "prog.exe|Kept||0|1\n"
-                         "# x|Unrelated||1\n"
-                         "[URL]\n"
-                         "http://h/|Site||1\n";
+std::string kept(const std::string& path) { return "Conserv\xe9 : " + path + "\n"; }
 
 TEST(Removal, DeletesTheMarkedDesktopCopiesAndTheMenuFolder)
 {
     installed(list);
     EXPECT_EQ(runWords({"m.exe", "-d"}), 0);
-    EXPECT_EQ(deletions(desk),
-              (Calls{desk + "Tooled", desk + "Shell", desk + "Empty", desk + "b", desk + "Site"}));
+    EXPECT_EQ(deletions(desk), (Calls{"Tooled.lnk", "Shell.lnk", "Empty.lnk", "b.lnk", "Site.url"}));
     EXPECT_EQ(fake::tree(menu), Calls{});
+    // Depth first: a folder goes only once the folders in it have gone.
+    EXPECT_EQ(deletions(menu, "rmdir "),
+              (Calls{"\\Tools\\Deeper", "\\Tools", "\\Ghosts", "\\Web", ""}));
     EXPECT_EQ(fake::tree(base + "\\OTHER").size(), 2u) << "the neighbour stays";
     EXPECT_EQ(fake::dirs.count(base), 1u);
-    EXPECT_EQ(fake::files.count(std::string(kBin) + "Tooled"), 1u);
-    EXPECT_EQ(fake::files.count(desk + "Kept") + fake::files.count(desk + "Unrelated"), 2u);
+    EXPECT_EQ(fake::files.count(std::string(kBin) + "Tooled.lnk"), 1u);
+    EXPECT_EQ(fake::files.count(desk + "Kept.lnk") + fake::files.count(desk + "Unrelated.lnk"), 2u);
     EXPECT_EQ(fake::err, "");
     EXPECT_TRUE(fake::boxes.empty());
 }
+
+// Only what the creation makes goes: the shortcut files the list names and
+// the folders it makes when nothing else stands in them. Every other item
+// stays and is named; the code is 0 when everything of the maker's is gone.
+struct KeepCase {
+    const char* name;
+    std::function<void()> setUp;  // after the installation
+    int code;
+    Calls left;       // below the menu folder, as fake::tree gives it
+    std::string err;  // standard error
+};
+
+class Keeps : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(Keeps, WhatTheMakerDidNotMake)
+{
+    const KeepCase& c = GetParam();
+    installed(list);
+    c.setUp();
+    EXPECT_EQ(runWords({"m.exe", "-d"}), c.code);
+    EXPECT_EQ(fake::tree(menu), c.left);
+    EXPECT_EQ(fake::err, c.err);
+    EXPECT_TRUE(fake::boxes.empty());
+    EXPECT_EQ(fake::tree(base + "\\OTHER").size(), 2u) << "the neighbour stays";
+}
+
+const std::string note = menu + "\\Note.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Keeps,
+    ::testing::Values(
+        KeepCase{"Ours", [] {}, 0, {}, ""},
+        KeepCase{"UsersNote", [] { fake::addFile(note, "mine"); }, 0, {"d " + menu, "f " + note},
+                 kept(note)},
+        KeepCase{"UsersFolderIsNotWalked",
+                 [] { fake::addFile(menu + "\\Scripts\\run.cmd", fake::linkContent); }, 0,
+                 {"d " + menu, "d " + menu + "\\Scripts", "f " + menu + "\\Scripts\\run.cmd"},
+                 kept(menu + "\\Scripts")},
+        KeepCase{"UsersEmptyFolder", [] { fake::addDir(menu + "\\Mine"); }, 0,
+                 {"d " + menu, "d " + menu + "\\Mine"}, kept(menu + "\\Mine")},
+        KeepCase{"LinkTheListDoesNotName",
+                 [] { fake::addFile(menu + "\\Other.lnk", fake::linkContent); }, 0,
+                 {"d " + menu, "f " + menu + "\\Other.lnk"}, kept(menu + "\\Other.lnk")},
+        KeepCase{"EmptyFolderOfTheList", [] { fake::addDir(menu + "\\Web"); }, 0, {}, ""},
+        KeepCase{"UsersFileInAFolderOfTheList",
+                 [] { fake::addFile(menu + "\\Tools\\Deeper\\notes.txt"); }, 0,
+                 {"d " + menu, "d " + menu + "\\Tools", "d " + menu + "\\Tools\\Deeper",
+                  "f " + menu + "\\Tools\\Deeper\\notes.txt"},
+                 kept(menu + "\\Tools\\Deeper\\notes.txt")},
+        KeepCase{"NoShortcutAtALinksPlace", [] { fake::files[menu + "\\Plain.lnk"] = "my notes"; }, 0,
+                 {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
+        KeepCase{"LinkAtAnInternetShortcutsPlace",
+                 [] { fake::files[menu + "\\Site.url"] = fake::linkContent; }, 0,
+                 {"d " + menu, "f " + menu + "\\Site.url"}, kept(menu + "\\Site.url")},
+        KeepCase{"FolderAtALinksPlace",
+                 [] {
+                     fake::files.erase(menu + "\\Plain.lnk");
+                     fake::addFile(menu + "\\Plain.lnk\\x.txt");
+                 },
+                 0, {"d " + menu, "d " + menu + "\\Plain.lnk", "f " + menu + "\\Plain.lnk\\x.txt"},
+                 kept(menu + "\\Plain.lnk")},
+        KeepCase{"NoShortcutOnTheDesktop", [] { fake::files[desk + "Site.url"] = "budget"; }, 0, {},
+                 kept(desk + "Site.url")},
+        KeepCase{"JunctionIsNotWalked",
+                 [] {
+                     fake::addFile(menu + "\\Linked\\Plain.lnk", fake::linkContent);
+                     fake::links.insert(menu + "\\Linked");
+                 },
+                 0, {"d " + menu, "d " + menu + "\\Linked", "f " + menu + "\\Linked\\Plain.lnk"},
+                 kept(menu + "\\Linked")},
+        // What is the maker's and stays makes the removal fail.
+        KeepCase{"UndeletableShortcut", [] { fake::locked.insert(menu + "\\Plain.lnk"); }, 1,
+                 {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
+        KeepCase{"UndeletableDesktopCopy", [] { fake::locked.insert(desk + "b.lnk"); }, 1, {},
+                 kept(desk + "b.lnk")},
+        KeepCase{"UnreadableFileAtALinksPlace",
+                 [] { fake::openFailures[menu + "\\Site.url"] = 32; }, 1,
+                 {"d " + menu, "f " + menu + "\\Site.url"}, kept(menu + "\\Site.url")},
+        KeepCase{"EmptyFolderThatCannotBeRemoved", [] { fake::locked.insert(menu + "\\Ghosts"); },
+                 1, {"d " + menu, "d " + menu + "\\Ghosts"}, kept(menu + "\\Ghosts")}),
+    ByName());
 
 TEST(Removal, SecondRunEndsWith1)
 {
@@ -70,38 +165,77 @@ TEST(Removal, SecondRunEndsWith1)
     runWords({"m.exe", "-d"});
     fake::calls.clear();
     EXPECT_EQ(runWords({"m.exe", "-d"}), 1);
-    EXPECT_EQ(fake::calls.back(), "rmdir " + menu);
+    EXPECT_EQ(fake::calls, Calls{});
     EXPECT_EQ(fake::err, "");
 }
 
-TEST(Removal, MissingListStillRemovesTheFolder)
+// Without the list nothing tells the maker's links from the user's: only
+// the folder's own link goes, and the removal has not done its work.
+struct ListCase {
+    const char* name;
+    std::function<void()> setUp;
+    std::string err;  // before the kept items
+};
+
+class ListUnread : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListUnread, LeavesAllButTheFoldersOwnLink)
 {
     installed(list);
-    EXPECT_EQ(runWords({"m.exe", "-d", "-c", "none.conf"}), 0);
-    EXPECT_EQ(fake::err,
-              "Impossible de charger le fichier none.conf (stat)\nLe fichier none.conf n'existe pas\n");
+    GetParam().setUp();
+    EXPECT_EQ(runWords({"m.exe", "-d"}), 1);
     EXPECT_EQ(deletions(desk), Calls{});
-    EXPECT_EQ(fake::tree(menu), Calls{});
+    EXPECT_EQ(deletions(menu), Calls{"\\SRV.lnk"});
+    EXPECT_EQ(fake::err, GetParam().err + kept(menu + "\\Ghosts") + kept(menu + "\\Tools") +
+                             kept(menu + "\\Web") + kept(menu + "\\Plain.lnk") +
+                             kept(menu + "\\Site.url"));
     EXPECT_TRUE(fake::boxes.empty());
 }
 
-TEST(Removal, UnopenableListStillRemovesTheFolder)
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListUnread,
+    ::testing::Values(
+        ListCase{"Missing", [] { fake::files.erase("shortcut.conf"); },
+                 "Impossible de charger le fichier shortcut.conf (stat)\n"
+                 "Le fichier shortcut.conf n'existe pas\n"},
+        ListCase{"Locked", [] { fake::openFailures["shortcut.conf"] = 32; },
+                 "Impossible de charger le fichier shortcut.conf (fopen)\n"}),
+    ByName());
+
+TEST(Removal, MissingListAndOnlyTheFoldersOwnLinkEndsWith0)
 {
-    installed(list);
-    fake::openFailures["shortcut.conf"] = 32;
-    EXPECT_EQ(runWords({"m.exe", "-d"}), 0);
-    EXPECT_EQ(fake::err, "Impossible de charger le fichier shortcut.conf (fopen)\n");
-    EXPECT_EQ(deletions(desk), Calls{});
+    installed("");
+    fake::files.erase("shortcut.conf");
+    fake::addFile(fake::programs + "\\TESSARON\\TESSARON.lnk", fake::linkContent);
+    EXPECT_EQ(runWords({"m.exe", "-d", "-p", "tessaron", "-n", "TESSARON"}), 0);
+    EXPECT_EQ(fake::tree(fake::programs + "\\TESSARON"), Calls{});
 }
 
 TEST(Removal, TessaronFolderSitsInPrograms)
 {
     installed("");
-    fake::addFile(fake::programs + "\\TESSARON\\TESSARON.lnk");
+    fake::addFile(fake::programs + "\\TESSARON\\TESSARON.lnk", fake::linkContent);
+    auto korvex = fake::tree(menu);
     EXPECT_EQ(runWords({"m.exe", "-d", "-p", "tessaron", "-n", "TESSARON"}), 0);
     EXPECT_EQ(fake::tree(fake::programs + "\\TESSARON"), Calls{});
-    EXPECT_EQ(fake::tree(menu).size(), 5u) << "the korvex layout's folder stays";
+    EXPECT_EQ(fake::tree(menu), korvex) << "the korvex layout's folder stays";
     EXPECT_EQ(fake::dirs.count(fake::programs), 1u);
+}
+
+TEST(Removal, AllUsersTakesFromEveryUsersMenuAndDesktop)
+{
+    installed(list);
+    std::string common = fake::commonPrograms + "\\Korvex\\SRV";
+    fake::addFile(common + "\\Tools\\Tooled.lnk", fake::linkContent);
+    fake::addFile(common + "\\SRV.lnk", fake::linkContent);
+    fake::addFile(fake::commonDesktop + "\\Site.url", fake::urlContent);
+    fake::addFile(fake::commonDesktop + "\\Kept.lnk", fake::linkContent);
+    auto userBefore = fake::tree("C:\\Users\\u");
+    EXPECT_EQ(runWords({"m.exe", "-a", "-d"}), 0);
+    EXPECT_EQ(fake::tree(common), Calls{});
+    EXPECT_EQ(fake::tree(fake::commonDesktop),
+              (Calls{"d " + fake::commonDesktop, "f " + fake::commonDesktop + "\\Kept.lnk"}));
+    EXPECT_EQ(fake::tree("C:\\Users\\u"), userBefore) << "the user's own folders stay";
 }
 
 // Names with no installation folder of their own delete nothing at all.
@@ -148,61 +282,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Removal, LinkNamesOutsideTheDesktopAreNotDeleted)
 {
-    installed("[URL]\nu|..\\Tooled||1\nu|C:\\Korvex\\bin\\Tooled||1\nu|Site||1\n");
-    EXPECT_EQ(runWords({"m.exe", "-d"}), 0);
-    EXPECT_EQ(deletions(desk), Calls{desk + "Site"});
+    installed("[URL]\nu|..\\Tooled.url||1\nu|C:\\Korvex\\bin\\Tooled.url||1\nu|Site.url||1\n");
+    fake::addFile("C:\\Users\\u\\Tooled.url", fake::urlContent);
+    fake::addFile(std::string(kBin) + "Tooled.url", fake::urlContent);
+    runWords({"m.exe", "-d"});
+    EXPECT_EQ(deletions(desk), Calls{"Site.url"});
     EXPECT_EQ(deletions(kBin), Calls{});
     EXPECT_EQ(deletions("C:\\Users\\u\\Tooled"), Calls{});
-    EXPECT_NE(fake::err.find("nom de raccourci hors de son dossier) : ..\\Tooled\n"), std::string::npos);
-    EXPECT_NE(fake::err.find(") : C:\\Korvex\\bin\\Tooled\n"), std::string::npos);
+    EXPECT_NE(fake::err.find("nom de raccourci hors de son dossier) : ..\\Tooled.url\n"), std::string::npos);
+    EXPECT_NE(fake::err.find(") : C:\\Korvex\\bin\\Tooled.url\n"), std::string::npos);
 }
 
-TEST(RemoveTree, UndeletableFileKeepsItsFolders)
+TEST(Removal, ReadsOnlyTheLimitsOfFields2To4)
 {
-    fake::reset();
-    fake::addFile("C:\\m\\a\\locked");
-    fake::addFile("C:\\m\\a\\free");
-    fake::addFile("C:\\m\\b\\free");
-    fake::addFile("C:\\m\\top");
-    fake::locked.insert("C:\\m\\a\\locked");
-    EXPECT_EQ(removeTree("C:\\m"), 1);
-    EXPECT_EQ(fake::tree("C:\\m"), (Calls{"d C:\\m", "d C:\\m\\a", "f C:\\m\\a\\locked"}));
-}
-
-TEST(RemoveTree, GoesDepthFirst)
-{
-    fake::reset();
-    fake::addFile("C:\\m\\a\\f");
-    EXPECT_EQ(removeTree("C:\\m"), 0);
-    EXPECT_EQ(fake::calls, (Calls{"delete C:\\m\\a\\f", "rmdir C:\\m\\a", "rmdir C:\\m"}));
-}
-
-TEST(RemoveTree, JunctionIsRemovedNotWalked)
-{
-    fake::reset();
-    fake::addFile("C:\\m\\link\\elsewhere.txt");
-    fake::links.insert("C:\\m\\link");
-    EXPECT_EQ(removeTree("C:\\m"), 0);
-    EXPECT_EQ(fake::calls, (Calls{"rmdir C:\\m\\link", "rmdir C:\\m"}));
-}
-
-TEST(RemoveTree, MissingFolderIs1)
-{
-    fake::reset();
-    EXPECT_EQ(removeTree("C:\\none"), 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Removal, ReadsOnlyTheLimitsOfFields2And4)
-{
-    installed("[SHORTCUT]\n" + std::string(300, 't') + "|Site|" + std::string(300, 's') + "|1\n"
+    installed("[SHORTCUT]\n" + std::string(300, 't') + "|Shell.lnk||1\n"
+              "x|b.lnk|" + std::string(256, 's') + "|1\n"
               "x|" + std::string(256, 'n') + "||1\n");
-    EXPECT_EQ(runWords({"m.exe", "-d"}), 0);
-    EXPECT_EQ(deletions(desk), Calls{desk + "Site"});
-    EXPECT_EQ(fake::err.rfind("Entr\xe9" "e ignor\xe9" "e (champ de plus de 255 caract\xe8res) : x|", 0), 0u);
+    runWords({"m.exe", "-d"});
+    EXPECT_EQ(deletions(desk), Calls{"Shell.lnk"});
+    std::string tooLong = "Entr\xe9" "e ignor\xe9" "e (champ de plus de 255 caract\xe8res) : x|";
+    EXPECT_EQ(fake::err.rfind(tooLong + "b.lnk|", 0), 0u) << fake::err;
+    EXPECT_NE(fake::err.find(tooLong + "nnn"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ struct Case {
     const char* listFile = nullptr;
     const char* product = nullptr;
     bool removeMode = false;
+    bool allUsers = false;
+    bool quiet = false;
 };
 
 class Startup : public ::testing::TestWithParam<Case> {};
@@ -45,6 +47,8 @@ TEST_P(Startup, ReadsOptionsAndDirectories)
     EXPECT_EQ(ctx.listFile.c_str(), std::string(c.listFile));
     EXPECT_EQ(ctx.product.c_str(), std::string(c.product));
     EXPECT_EQ(ctx.removeMode, c.removeMode);
+    EXPECT_EQ(ctx.allUsers, c.allUsers);
+    EXPECT_EQ(ctx.quiet, c.quiet);
 }
 
 const char* const K = "C:\\Korvex\\";
@@ -84,7 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
              "Tessaron", false},
         Case{"RepeatedOptionReplaces", {M, "-n", "A", "-nB", "-p", "x", "-ptessaron"}, RUN, K, KB,
              "B", "shortcut.conf", "tessaron", false},
-        Case{"OptionErrorAfterRemoval", {M, "-d", "-p"}, 1}),
+        Case{"OptionErrorAfterRemoval", {M, "-d", "-p"}, 1},
+        Case{"AllUsers", {M, "-a"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", false, true},
+        Case{"QuietSlash", {M, "/q"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", false, false,
+             true},
+        Case{"SetupRemoval", {M, "-p", "tessaron", "-a", "-q", "-d"}, RUN, K, KB, "SRV",
+             "shortcut.conf", "tessaron", true, true, true},
+        Case{"AqSetsAllUsersOnly", {M, "-aq"}, RUN, K, KB, "SRV", "shortcut.conf", "korvex", false,
+             true},
+        Case{"QuietAfterPlainWordUnread", {M, "x", "-q", "-a"}, RUN, K, KB, "SRV", "shortcut.conf",
+             "korvex"},
+        Case{"OptionErrorAfterQuiet", {M, "-q", "-a", "-n"}, 1}),
     ByName());
 
 struct DirCase {
@@ -124,18 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DirCase{"ParentFails", "C:\\a\\bin", true, 2}),
     ByName());
 
-TEST(Usage, SixLinesWithTheProgramPath)
+TEST(Usage, EightLinesWithTheProgramPath)
 {
     fake::reset();
     EXPECT_EQ(runWords({"C:\\K\\bin\\Maker.exe", "-p"}), 1);
     EXPECT_EQ(fake::out,
               "Usage : C:\\K\\bin\\Maker.exe [-h korvex_home] [-n name] [-c configuration_file] "
-              "[-p product] [-d]\n"
+              "[-p product] [-d] [-a] [-q]\n"
               "  -h korvex_home : complete path to the Korvex home directory (facultative)\n"
               "  -n name : Korvex server name (facultative)\n"
               "  -c configuration_file : path to the configuration file (facultative)\n"
               "  -p product : korvex|tessaron (facultative, default : korvex)\n"
-              "  -d : (flag) if present, remove startup menu related directory\n");
+              "  -d : (flag) if present, remove startup menu related directory\n"
+              "  -a : (flag) if present, shortcuts for all users (common startup menu and desktop)\n"
+              "  -q : (flag) if present, messages on standard error only, no message box\n");
     EXPECT_TRUE(fake::calls.empty());
     EXPECT_EQ(fake::dirs.count(std::string(kMenu)), 0u);
 }
