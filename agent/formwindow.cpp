@@ -116,12 +116,17 @@ bool CreateForm1(HINSTANCE instance)
 
 void StartForm1(const char* commandLine)
 {
-    char system[MAX_PATH];
-    UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
     WBuf systemFolder;
     if (length && length < MAX_PATH)
-        AppendFromAnsi(system, length, systemFolder);
-    ReadCommandLine(form, ports, commandLine, systemFolder.c_str());
+        AppendFromAnsi(path, length, systemFolder);
+    // A path cut at MAX_PATH is no path: the agent's home is then the default.
+    length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    WBuf ownProgram;
+    if (length && length < MAX_PATH)
+        AppendFromAnsi(path, length, ownProgram);
+    ReadCommandLine(form, ports, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str());
     ChooseLanguage();
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);

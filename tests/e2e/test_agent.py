@@ -234,6 +234,13 @@ class Menu(AgentTest):
                          [(agentlib.net_command_line("stop TESSARON"), system)])
         self.assertEqual(wine.records(self.inst.bin_unix / "net.rec"), [], "net was taken from beside the agent")
 
+    def test_with_no_command_line_the_agent_takes_the_installation_above_its_bin_folder(self):
+        # As a shortcut to the agent starts it: nothing named, the current folder elsewhere.
+        self.inst.start("", cwd="C:\\")
+        self.menu(choose(ABOUT))
+        self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in wine.wait_records(self.inst.rec("tessaron"))],
+                         [(self.inst.main_program, self.inst.bin)])
+
     def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
         self.server.script("status", body("DELAYED"))
         self.start()

@@ -81,6 +81,6 @@ void reset()
 void startForm(Form1& form, const char* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder);
+    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder, kOwnProgram);
     LoadTexts(form, fakes::ports);
 }

@@ -31,6 +31,8 @@ const wchar_t kOwnFolder[] = L"(the agent's own)";
 #define SYSTEM_FOLDER L"C:\\Windows\\system32"
 #define SYSTEM_NET SYSTEM_FOLDER L"\\net.exe"  // net in it
 const wchar_t kSystemFolder[] = SYSTEM_FOLDER;
+// The agent's own executable, in no bin folder: no home comes from it.
+const wchar_t kOwnProgram[] = L"C:\\Tools\\TessaronAgent.exe";
 
 // A Form1 after start-up from commandLine on a system in kSystemFolder, with
 // its texts loaded.
