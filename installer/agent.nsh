@@ -31,9 +31,9 @@ Function ${un}CloseAgent
     ${Next}
     FindWindow $R0 "${AGENT_WINDOW_CLASS}"
     ${If} $R0 <> 0
-        DetailPrint "$(AgentStillRuns)"
+        ${Detail} "$(AgentStillRuns)"
     ${ElseIf} $AgentWasRunning = 1
-        DetailPrint "$(AgentClosed)"
+        ${Detail} "$(AgentClosed)"
     ${EndIf}
 FunctionEnd
 !macroend
