@@ -2,7 +2,9 @@
 ; refuse a folder before anything is written, and the access list of a
 ; folder outside Program Files.
 
-; $R0: the folder that the command line's /D= names, "" when it names none.
+; $R0: the folder that the command line's /D= names; $R6: 1 when it has a
+; /D= at all (an empty one, as a script with an unset variable writes it,
+; names no folder, and is refused rather than taken as the default).
 ; NSIS itself reads only an unquoted /D= that ends the command line, and puts
 ; its default folder in the place of one it cannot use (a file, a drive's
 ; root), so that an install would go elsewhere; a quoted "/D=..." (as
@@ -11,6 +13,7 @@
 Function RequestedFolder
     System::Call "kernel32::GetCommandLineW() w .R1"
     StrCpy $R0 ""
+    StrCpy $R6 0
     ; Past the program's own path, quoted or not.
     StrCpy $R3 $R1 1
     ${If} $R3 == '"'
@@ -35,6 +38,7 @@ Function RequestedFolder
         ${EndIf}
         ${If} $R3 S== ' "/D='
             ; Up to the closing quote.
+            StrCpy $R6 1
             IntOp $R2 $R2 + 5
             StrCpy $R0 $R1 "" $R2
             StrCpy $R2 0
@@ -52,6 +56,7 @@ Function RequestedFolder
         StrCpy $R3 $R3 4
         ${If} $R3 S== " /D="
             ; As NSIS reads it: everything after it.
+            StrCpy $R6 1
             IntOp $R2 $R2 + 4
             StrCpy $R0 $R1 "" $R2
             ${Do}

@@ -24,8 +24,8 @@ LangString NeedsAdmin ${LANG_FRENCH} "Seul un administrateur peut installer ${DI
 LangString UnNeedsAdmin ${LANG_ENGLISH} "Only an administrator can remove ${DISPLAY_NAME}. Run the uninstaller as an administrator."
 LangString UnNeedsAdmin ${LANG_FRENCH} "Seul un administrateur peut supprimer ${DISPLAY_NAME}. Lancez la désinstallation en tant qu'administrateur."
 
-LangString FolderNotFull ${LANG_ENGLISH} "$R5 is not the full path of a folder, such as D:\Tessaron."
-LangString FolderNotFull ${LANG_FRENCH} "$R5 n'est pas le chemin complet d'un dossier, tel que D:\Tessaron."
+LangString FolderNotFull ${LANG_ENGLISH} "$\"$R5$\" is not the full path of a folder, such as D:\Tessaron."
+LangString FolderNotFull ${LANG_FRENCH} "$\"$R5$\" n'est pas le chemin complet d'un dossier, tel que D:\Tessaron."
 
 LangString FolderIsRoot ${LANG_ENGLISH} "$R5 is the root of a drive: choose a folder on it for Tessaron."
 LangString FolderIsRoot ${LANG_FRENCH} "$R5 est la racine d'un lecteur : choisissez-y un dossier pour Tessaron."

@@ -123,7 +123,7 @@ Function .onInit
     !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
     !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
     Call RequestedFolder
-    ${If} $R0 != ""
+    ${If} $R6 = 1
         StrCpy $INSTDIR $R0
     ${EndIf}
     ; An interactive setup checks the folder as the user leaves its page.

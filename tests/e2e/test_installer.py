@@ -280,7 +280,8 @@ class Refusals(InstallerTest):
             ("C:\\t\\a file", "C:\\t\\a file is a file, not a folder."),
             ("C:\\", "C:\\ is the root of a drive"),
             ("C:\\t\\a file\\Tessaron", "The folder C:\\t\\a file\\Tessaron cannot be created."),
-            ("Tessaron", "Tessaron is not the full path of a folder"),
+            ("Tessaron", '"Tessaron" is not the full path of a folder'),
+            ("", '"" is not the full path of a folder'),  # as a script with an unset variable writes it
         ]
         for folder, reason in cases:
             with self.subTest(folder=folder):
