@@ -44,11 +44,9 @@ void openAddress(const char* address)
     ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-void closeWindow() { DestroyWindow(form1); }
-
-const AgentPorts ports = {FetchUrl,       StartProgram,   CommandLineText, openAddress,
-                          setMenuText,    setMenuEnabled, LoadText,        closeWindow,
-                          StartElevated,  ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
+const AgentPorts ports = {FetchUrl,      StartProgram,   StartUpdater,    UpdaterRunning, CommandLineText,
+                          openAddress,   setMenuText,    setMenuEnabled,  LoadText,       CloseForm1,
+                          StartElevated, ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -90,6 +88,8 @@ HMENU buildMenu()
 }
 
 }  // namespace
+
+void CloseForm1() { DestroyWindow(form1); }
 
 bool CreateForm1(HINSTANCE instance)
 {

@@ -11,6 +11,7 @@ traydriver.exe; its pop-up menu by keys (MENU below), the same for the
 tests, the demo and the bench.
 """
 import atexit
+import contextlib
 import os
 import shutil
 import subprocess
@@ -54,6 +55,31 @@ def driver(*args, timeout=180):
     text = out.read_text(errors="replace")
     out.unlink()
     return code, text
+
+
+def tray_icons():
+    """How many icons the notification area shows."""
+    return int(driver("tray")[1].split()[1])
+
+
+@contextlib.contextmanager
+def icon_beside():
+    """An icon of traydriver's beside the running agent's for the with-block,
+    until the agent has ended: Wine takes 2 s to hide a notification area
+    that loses its last icon, and the agent's removal of its own waits for
+    that, which would hide how soon the agent ends."""
+    shown = tray_icons()
+    beside = subprocess.Popen(["wine", wine.win_path(wine.TESTBIN / "traydriver.exe"), "beside", "120000"],
+                              env=wine.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 30
+        while tray_icons() == shown and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert tray_icons() == shown + 1, "traydriver's icon did not appear"
+        yield
+    finally:
+        beside.wait(180)
 
 
 def check_tray_images(test, exe, tray_size, steps):
@@ -141,6 +167,7 @@ class Installation:
         self.main_program = self.bin + "\\tessaron.exe"
         self.pending = None
         self.pid = None
+        self.on = ()  # traydriver's words for the agent's desktop
 
     def rec(self, name):
         """The records of a stand-in; those of net are the system folder's."""
@@ -153,14 +180,16 @@ class Installation:
         """The arguments (after the program) of every start of a stand-in, as text."""
         return [[a.decode("latin-1") for a in r.argv[1:]] for r in self.records(name)]
 
-    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None):
+    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None, desktop=None):
         """Starts the agent with the command-line tail in cwd (default: its bin
-        folder); with wait, until its window exists."""
+        folder), on a desktop of that name if one is given; with wait, until
+        its window exists."""
         line = '"%s"%s' % (self.exe, " " + tail if tail else "")
+        self.on = ("-desktop", desktop) if desktop else ()
         self.pending = wine.start_program(line, cwd=cwd or self.bin, timeout_ms=timeout_ms,
-                                          extra_env=dict(net_from_file(), **(env or {})))
+                                          extra_env=dict(net_from_file(), **(env or {})), desktop=desktop)
         if wait:
-            code, text = driver("find", 30000)
+            code, text = driver(*self.on, "find", 30000)
             assert code == 0, "the agent's window did not appear"
             self.pid = int(text.split()[1])
         return self.pending
@@ -175,9 +204,9 @@ class Installation:
         """Ends the agent however it is, at the end of a test."""
         if self.pending is None:
             return
-        if driver("find", 0)[0] == 0:
-            driver("menu", 60000, choose(CLOSE))
-        if driver("gone", 10000)[0] != 0 and self.pid:
+        if driver(*self.on, "find", 0)[0] == 0:
+            driver(*self.on, "menu", 60000, choose(CLOSE))
+        if driver(*self.on, "gone", 10000)[0] != 0 and self.pid:
             wine.wine_run(["taskkill", "/f", "/pid", str(self.pid)])
         self.pending.wait(60)
         self.pending = None

@@ -300,10 +300,13 @@ def copy_program(name, dest_dir, as_name=None, source=None):
     return dest
 
 
-def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env=None):
+def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env=None, desktop=None):
     """Starts command_line (bytes or str, passed to CreateProcessA as it is)
     under the watcher without waiting; returns a handle with wait().
-    extra_env adds environment variables, which Windows programs see too."""
+    extra_env adds environment variables, which Windows programs see too.
+    desktop: a desktop of that name (made by Wine's explorer, 800x600, or
+    joined when it exists), a stand-in for another session: the default
+    desktop's windows and notification area see nothing of it."""
     work = Path(work or (WINE_DIR / "runs"))
     work.mkdir(parents=True, exist_ok=True)
     stamp = "%d-%d" % (os.getpid(), time.monotonic_ns())
@@ -314,8 +317,8 @@ def start_program(command_line, cwd=None, timeout_ms=60000, work=None, extra_env
     if isinstance(command_line, str):
         command_line = command_line.encode("latin-1")
     command.write_bytes(command_line)  # passed on byte for byte, with no quoting by wine
-    args = ["wine", win_path(TESTBIN / "watcher.exe"), win_path(report), str(timeout_ms), cwd or "-",
-            win_path(command)]
+    args = ["wine"] + (["explorer", "/desktop=%s,800x600" % desktop] if desktop else []) + [
+        win_path(TESTBIN / "watcher.exe"), win_path(report), str(timeout_ms), cwd or "-", win_path(command)]
     with open(out, "wb") as o, open(err, "wb") as e:
         proc = subprocess.Popen(args, env=env(extra_env), stdin=subprocess.DEVNULL,
                                 stdout=o, stderr=e)
