@@ -60,11 +60,11 @@ LangString AgentStarting ${LANG_FRENCH} "Démarrage de Tessaron Agent par le she
 LangString StartAgentNow ${LANG_ENGLISH} "Start Tessaron Agent now"
 LangString StartAgentNow ${LANG_FRENCH} "Démarrer Tessaron Agent maintenant"
 
-LangString AgentClosed ${LANG_ENGLISH} "Tessaron Agent was closed."
-LangString AgentClosed ${LANG_FRENCH} "Tessaron Agent a été fermé."
+LangString AgentClosed ${LANG_ENGLISH} "Tessaron Agent was closed in every session."
+LangString AgentClosed ${LANG_FRENCH} "Tessaron Agent a été fermé dans chaque session."
 
-LangString AgentStillRuns ${LANG_ENGLISH} "Tessaron Agent did not close within a few seconds."
-LangString AgentStillRuns ${LANG_FRENCH} "Tessaron Agent ne s'est pas fermé en quelques secondes."
+LangString AgentStillRuns ${LANG_ENGLISH} "Tessaron Agent did not close within 15 seconds: $INSTDIR\bin\${AGENT} is still in use."
+LangString AgentStillRuns ${LANG_FRENCH} "Tessaron Agent ne s'est pas fermé en 15 secondes : $INSTDIR\bin\${AGENT} est encore utilisé."
 
 LangString RemovingOther ${LANG_ENGLISH} "Removing the installation in $R5 first."
 LangString RemovingOther ${LANG_FRENCH} "Suppression préalable de l'installation de $R5."

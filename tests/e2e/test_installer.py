@@ -417,6 +417,32 @@ class RunningAgent(InstallerTest):
         self.assertEqual(processes(AGENT), 0)
         self.assertIn("Starting Tessaron Agent through the shell: " + command, read_log(SETUP_LOG))
 
+    def test_uninstall_ends_an_agent_on_another_desktop_and_removes_its_file(self):
+        # A second desktop stands in for another user's session; a program of
+        # its own keeps it, and its notification area, once the agent has gone.
+        desktop = "OtherSession"
+        keeper_win, keeper_dir = wine.scratch("keeper")
+        wine.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=wine.TESTBIN)
+        hold = keeper_dir / "keeper.hold"
+        hold.write_bytes(b"")
+        keeper = wine.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
+        self.addCleanup(keeper.wait)
+        self.addCleanup(hold.unlink, missing_ok=True)
+        wine.wait_records(keeper_dir / "keeper.rec")
+        self.inst.install()
+        pending = wine.start_program(values(RUN_KEY)[RUN_VALUE], cwd="C:\\windows\\system32", timeout_ms=300000,
+                                     desktop=desktop)
+        code, text = driver("-desktop", desktop, "find", 30000)
+        self.assertEqual(code, 0, "the agent did not start on the other desktop")
+        window = text.split()[3]
+        self.assertEqual(driver("find", 0)[0], 1, "the agent runs on this desktop")
+        self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
+        self.inst.uninstall()
+        run = pending.wait(60)
+        self.assertEqual((run.exit_code, run.timed_out), (0, False))
+        self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 1, "the agent's icon is left")
+        self.assertFalse(self.inst.path.exists())
+        self.assertIn("Tessaron Agent was closed in every session.", read_log(UNINSTALL_LOG))
 
 if __name__ == "__main__":
     unittest.main()
