@@ -12,8 +12,13 @@
 // address built from them. The paths become Unicode (ports.fromAnsi), the
 // base URL stays as it is. net is the one in systemFolder
 // (GetSystemDirectory's), never one that the search path finds first in the
-// agent's own folder or its current folder.
-void ReadCommandLine(Form1& form, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder);
+// agent's own folder or its current folder. A command line that names
+// neither the main program nor the home directory leaves the home to
+// ownProgram, the agent's own executable (nullptr: not known): when that
+// lies in a folder named bin, the home is the folder above; otherwise, as
+// for a main program that gives none, the fixed default.
+void ReadCommandLine(Form1& form, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
+                     const wchar_t* ownProgram);
 
 // At start-up: the menu texts and the four captions from the string table.
 void LoadTexts(Form1& form, const AgentPorts& ports);

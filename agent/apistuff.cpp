@@ -193,10 +193,13 @@ LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
+namespace {
+
+// CreateProcess of a command line in folder, with the handles it gives.
+bool createProcess(const wchar_t* commandLine, const wchar_t* folder, DWORD flags, PROCESS_INFORMATION& pi)
 {
     if (!*commandLine)
-        return;
+        return false;
     Ansi line(commandLine);
     Ansi dir(folder ? folder : L"");
     // A folder that is not there would fail the whole start: the program
@@ -206,13 +209,55 @@ void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
     STARTUPINFOA si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | flags, nullptr,
+                          inFolder ? dir.c_str() : nullptr, &si, &pi);
+}
+
+// The updater's processes: a job holds the updater and whatever it starts,
+// since the updater itself is a launcher copy that ends once its Java
+// program runs. Where the job cannot take it (Windows 7 and earlier, when
+// the agent runs in a job of its own already), the updater's own process
+// is all there is to watch.
+HANDLE updaterJob;
+HANDLE updater;
+bool inJob;
+
+}  // namespace
+
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
+{
     PROCESS_INFORMATION pi;
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                       inFolder ? dir.c_str() : nullptr, &si, &pi)) {
+    if (createProcess(commandLine, folder, 0, pi)) {
         // Nothing waits for the process: its handles would only pile up.
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
+}
+
+void StartUpdater(const wchar_t* commandLine, const wchar_t* folder)
+{
+    if (!updaterJob)
+        updaterJob = CreateJobObjectA(nullptr, nullptr);
+    PROCESS_INFORMATION pi;
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (!createProcess(commandLine, folder, CREATE_SUSPENDED, pi))
+        return;
+    inJob = updaterJob && AssignProcessToJobObject(updaterJob, pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    if (updater)
+        CloseHandle(updater);
+    updater = pi.hProcess;
+}
+
+bool UpdaterRunning()
+{
+    if (!updater)
+        return false;
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job;
+    if (inJob && QueryInformationJobObject(updaterJob, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr))
+        return job.ActiveProcesses > 0;
+    return WaitForSingleObject(updater, 0) == WAIT_TIMEOUT;
 }
 
 void StartElevated(const wchar_t* program, const wchar_t* parameters)

@@ -22,6 +22,10 @@ LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Starts a command line in folder (nullptr: the agent's own current folder);
 // the outcome is not looked at.
 void StartProgram(const wchar_t* commandLine, const wchar_t* folder);
+// The same for the updater, whose processes the agent keeps track of
+// (its ports startUpdater and updaterRunning).
+void StartUpdater(const wchar_t* commandLine, const wchar_t* folder);
+bool UpdaterRunning();
 // Starts program with parameters through the "runas" verb: the consent prompt,
 // then the program in a window of its own. A refusal changes nothing.
 void StartElevated(const wchar_t* program, const wchar_t* parameters);

@@ -6,13 +6,25 @@
 // server sends (by its length, up to its close, or in chunks). A certificate
 // that does not verify fails the request like any other error. Redirects are
 // followed here, up to kMostRedirects of them: WinINet would follow a loop
-// for ever. A request, its redirects included, waits at most 30 seconds in
-// all; any failure gives "DELAYED".
+// for ever.
+//
+// A request, its redirects included, ends 30 seconds after it began,
+// whatever the server sends, and the window goes on handling its messages
+// meanwhile. WinINet runs asynchronously for that: each call that has to
+// wait for the server returns at once, its completion sets an event, and
+// the agent's thread waits for that event with MsgWaitForMultipleObjects,
+// which dispatches messages and gives up at the deadline. Synchronous calls
+// cannot do it: WinINet's own time-outs count from the last byte, so a
+// server that trickles a byte at a time holds such a call for as long as it
+// likes, and closing its handles from elsewhere does not end it (measured
+// under Wine), so a worker thread that made it could only be left behind,
+// one per request given up.
 #include "fetch.h"
 
 #include <windows.h>
 #include <wininet.h>
 
+#include "messageloop.h"
 #include "ports.h"
 #include "textconv.h"
 
@@ -26,8 +38,41 @@ const size_t kLargestBody = 1 << 20;
 HINTERNET Inet1;  // the session of every request
 bool busy;  // a request is under way (a message handler re-entered the fetch)
 
+// WinINet calls statusCallback on a thread of its own. Each request has a
+// context of its own; a completion of an earlier request, given up at its
+// deadline, can still come later and is ignored.
+HANDLE completed;       // set when the call waited for has completed
+CRITICAL_SECTION lock;  // guards current and result against the callback
+DWORD_PTR current;      // the context of the request waited for, 0: none
+DWORD_PTR lastContext;
+INTERNET_ASYNC_RESULT result;
+// Where an asynchronous read puts its bytes: kept for the whole run, as
+// a read given up at the deadline may still write here later.
+char chunk[4096];
+INTERNET_BUFFERSA buffers;
+
+void CALLBACK statusCallback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD)
+{
+    if (status != INTERNET_STATUS_REQUEST_COMPLETE)
+        return;
+    EnterCriticalSection(&lock);
+    if (context && context == current) {
+        result = *static_cast<INTERNET_ASYNC_RESULT*>(info);
+        SetEvent(completed);
+    }
+    LeaveCriticalSection(&lock);
+}
+
+void waitFor(DWORD_PTR context)
+{
+    EnterCriticalSection(&lock);
+    current = context;
+    LeaveCriticalSection(&lock);
+}
+
 // WinINet honours its time-outs on the handle of the request itself, so they
-// are set on every handle of the chain.
+// are set on every handle of the chain. They free WinINet's own thread from
+// a server that has fallen silent; the deadline is the agent's own.
 void setTimeouts(HINTERNET handle, DWORD timeout = kTimeoutMs)
 {
     InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
@@ -39,38 +84,70 @@ bool openClient()
 {
     if (Inet1)
         return true;
-    Inet1 = InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!completed) {
+        completed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!completed)
+            return false;
+        InitializeCriticalSection(&lock);
+    }
+    Inet1 = InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
     if (!Inet1)
         return false;
+    InternetSetStatusCallbackA(Inet1, statusCallback);
     setTimeouts(Inet1);
     DWORD retries = 1;
     InternetSetOptionA(Inet1, INTERNET_OPTION_CONNECT_RETRIES, &retries, sizeof retries);
     return true;
 }
 
-bool readBody(HINTERNET request, DWORD started, Buf& body)
+// The end of an asynchronous call that returned done: at once, or, when it
+// is pending, once it has completed before the deadline. error gets the
+// call's error, 0 for one given up.
+bool finish(BOOL done, DWORD deadline, DWORD& error)
 {
-    char chunk[4096];
+    error = 0;
+    if (done)
+        return true;
+    error = GetLastError();
+    if (error != ERROR_IO_PENDING)
+        return false;
+    error = 0;
+    if (!WaitHandlingMessages(completed, deadline))
+        return false;
+    error = result.dwError;
+    return result.dwResult != 0;
+}
+
+bool readBody(HINTERNET request, DWORD deadline, Buf& body)
+{
     for (;;) {
-        DWORD got = 0;
-        if (!InternetReadFile(request, chunk, sizeof chunk, &got))
+        buffers.dwStructSize = sizeof buffers;
+        buffers.lpvBuffer = chunk;
+        buffers.dwBufferLength = sizeof chunk;
+        ResetEvent(completed);
+        DWORD error;
+        if (!finish(InternetReadFileExA(request, &buffers, IRF_ASYNC, current), deadline, error))
             return false;
-        if (got == 0)
+        if (buffers.dwBufferLength == 0)
             return true;
-        body.append(chunk, got);
-        // A server that trickles bytes forever is no answer either.
-        if (body.size() > kLargestBody || GetTickCount() - started > kTimeoutMs)
+        body.append(chunk, buffers.dwBufferLength);
+        if (body.size() > kLargestBody)
             return false;
     }
 }
 
-// For an answer that redirects, address becomes the address it names,
-// resolved against the one asked; false for any other answer.
-bool redirectTo(HINTERNET request, Buf& address)
+DWORD statusCode(HINTERNET request)
 {
     DWORD status = 0, size = sizeof status;
-    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
-        (status != 301 && status != 302 && status != 303 && status != 307 && status != 308))
+    HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+    return status;
+}
+
+// For an answer that redirects, address becomes the address it names,
+// resolved against the one asked; false for any other answer.
+bool redirectTo(HINTERNET request, DWORD status, Buf& address)
+{
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
         return false;
     char location[2048], next[4096];
     DWORD locationSize = sizeof location, nextSize = sizeof next;
@@ -81,12 +158,13 @@ bool redirectTo(HINTERNET request, Buf& address)
     return true;
 }
 
-// One request to address, the time-outs cut to what is left of the 30
-// seconds. Either the body of the answer, or a redirect: address then holds
+// What one request to address came to. For a redirect, address then holds
 // the next address to ask. Once a request has gone over https, a redirect
 // back to plain http is no answer (WinINet refuses that step too): an
 // http-to-https rule of the server is followed, a downgrade is not.
-bool ask(Buf& address, DWORD started, Buf& body, bool& redirected, bool& secure)
+enum Asked { ASKED_BODY, ASKED_REDIRECT, ASKED_OTHER_STATUS, ASKED_REFUSED, ASKED_NOTHING };
+
+Asked ask(Buf& address, DWORD deadline, Buf& body, bool& secure)
 {
     char host[256], path[2048], extra[2048];
     URL_COMPONENTSA parts = {};
@@ -97,53 +175,77 @@ bool ask(Buf& address, DWORD started, Buf& body, bool& redirected, bool& secure)
     parts.dwUrlPathLength = sizeof path;
     parts.lpszExtraInfo = extra;
     parts.dwExtraInfoLength = sizeof extra;
-    DWORD elapsed = GetTickCount() - started;
-    if (elapsed >= kTimeoutMs || !InternetCrackUrlA(address.c_str(), 0, 0, &parts) ||
+    LONG left = static_cast<LONG>(deadline - GetTickCount());
+    if (left <= 0 || !InternetCrackUrlA(address.c_str(), 0, 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
         (secure && parts.nScheme != INTERNET_SCHEME_HTTPS))
-        return false;
+        return ASKED_NOTHING;
     secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    DWORD left = kTimeoutMs - elapsed;
     Buf object(path);
     object.append(extra);
     if (object.empty())
         object.appendChar('/');
 
-    HINTERNET connection = InternetConnectA(Inet1, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (++lastContext == 0)
+        ++lastContext;
+    DWORD_PTR context = lastContext;
+    HINTERNET connection =
+        InternetConnectA(Inet1, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, context);
     if (!connection)
-        return false;
-    setTimeouts(connection, left);
+        return ASKED_NOTHING;
+    setTimeouts(connection, static_cast<DWORD>(left));
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                   INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS)
         flags |= INTERNET_FLAG_SECURE;
-    bool ok = false;
-    HINTERNET request = HttpOpenRequestA(connection, "GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+    Asked asked = ASKED_NOTHING;
+    HINTERNET request =
+        HttpOpenRequestA(connection, "GET", object.c_str(), nullptr, nullptr, nullptr, flags, context);
     if (request) {
-        setTimeouts(request, left);
-        ok = HttpSendRequestA(request, nullptr, 0, nullptr, 0) && GetTickCount() - started <= kTimeoutMs;
-        redirected = ok && redirectTo(request, address);
-        if (ok && !redirected)
-            ok = readBody(request, started, body);
+        setTimeouts(request, static_cast<DWORD>(left));
+        waitFor(context);
+        ResetEvent(completed);
+        DWORD error;
+        if (finish(HttpSendRequestA(request, nullptr, 0, nullptr, 0), deadline, error)) {
+            DWORD status = statusCode(request);
+            if (redirectTo(request, status, address))
+                asked = ASKED_REDIRECT;
+            else if (status < 200 || status > 299)
+                asked = ASKED_OTHER_STATUS;
+            else if (readBody(request, deadline, body))
+                asked = ASKED_BODY;
+        } else if (error == ERROR_INTERNET_CANNOT_CONNECT) {
+            asked = ASKED_REFUSED;
+        }
+        waitFor(0);
         InternetCloseHandle(request);
     }
     InternetCloseHandle(connection);
-    return ok;
+    return asked;
 }
 
-bool get(const char* url, Buf& body)
+FetchOutcome get(const char* url, Buf& body)
 {
-    DWORD started = GetTickCount();
+    DWORD deadline = GetTickCount() + kTimeoutMs;
     Buf address(url);
     bool secure = false;
     for (int redirects = 0; redirects <= kMostRedirects; ++redirects) {
-        bool redirected = false;
-        if (!ask(address, started, body, redirected, secure))
-            return false;
-        if (!redirected)
-            return true;
+        switch (ask(address, deadline, body, secure)) {
+        case ASKED_BODY:
+            return FETCH_REPLY;
+        case ASKED_REDIRECT:
+            break;
+        case ASKED_OTHER_STATUS:
+            return FETCH_NO_REPLY;
+        case ASKED_REFUSED:
+            // Refused by the server's own port; a redirect's target that
+            // refuses says nothing about the server.
+            return redirects ? FETCH_DELAYED : FETCH_REFUSED;
+        default:
+            return FETCH_DELAYED;
+        }
     }
-    return false;
+    return FETCH_DELAYED;
 }
 
 // The body as text: UTF-8 when it is valid UTF-8, else the ANSI code page.
@@ -157,16 +259,19 @@ void widen(const Buf& body, WBuf& text)
 
 }  // namespace
 
-void FetchUrl(const char* url, WBuf& reply)
+FetchOutcome FetchUrl(const char* url, WBuf& reply)
 {
     reply.assign(kDelayed);
-    // Requests here are synchronous, so none is left to cancel between two
-    // calls; one still under way means this call came from inside it.
-    if (busy || !*url || !openClient())
-        return;
+    // A request is waited for with the window's messages handled; one still
+    // under way means this call came from one of them. An agent that is
+    // ending asks nothing more.
+    if (busy || AgentEnding() || !*url || !openClient())
+        return FETCH_DELAYED;
     busy = true;
     Buf body;
-    if (get(url, body))
+    FetchOutcome got = get(url, body);
+    if (got == FETCH_REPLY)
         widen(body, reply);
     busy = false;
+    return got;
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "buf.h"
+#include "ports.h"
 
 // One HTTP GET of url (in the ANSI code page, as WinINet's A calls take it),
-// never from a cache or a proxy: the body, or "DELAYED" (the agent's port
-// fetchUrl).
-void FetchUrl(const char* url, WBuf& reply);
+// never from a cache or a proxy, within 30 seconds: what it came to, with
+// the body of a reply, or "DELAYED" (the agent's port fetchUrl).
+FetchOutcome FetchUrl(const char* url, WBuf& reply);

@@ -44,11 +44,9 @@ void openAddress(const char* address)
     ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-void closeWindow() { DestroyWindow(form1); }
-
-const AgentPorts ports = {FetchUrl,       StartProgram,   CommandLineText, openAddress,
-                          setMenuText,    setMenuEnabled, LoadText,        closeWindow,
-                          StartElevated,  ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
+const AgentPorts ports = {FetchUrl,      StartProgram,   StartUpdater,    UpdaterRunning, CommandLineText,
+                          openAddress,   setMenuText,    setMenuEnabled,  LoadText,       CloseForm1,
+                          StartElevated, ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -91,6 +89,8 @@ HMENU buildMenu()
 
 }  // namespace
 
+void CloseForm1() { DestroyWindow(form1); }
+
 bool CreateForm1(HINSTANCE instance)
 {
     WNDCLASSEXA wc = {};
@@ -116,12 +116,17 @@ bool CreateForm1(HINSTANCE instance)
 
 void StartForm1(const char* commandLine)
 {
-    char system[MAX_PATH];
-    UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
     WBuf systemFolder;
     if (length && length < MAX_PATH)
-        AppendFromAnsi(system, length, systemFolder);
-    ReadCommandLine(form, ports, commandLine, systemFolder.c_str());
+        AppendFromAnsi(path, length, systemFolder);
+    // A path cut at MAX_PATH is no path: the agent's home is then the default.
+    length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    WBuf ownProgram;
+    if (length && length < MAX_PATH)
+        AppendFromAnsi(path, length, ownProgram);
+    ReadCommandLine(form, ports, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str());
     ChooseLanguage();
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);

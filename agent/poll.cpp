@@ -18,12 +18,14 @@ void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
     Buf url;
     url.append(f.agentUrl).append("?cmd=").append(command);
     WBuf body;
-    ports.fetchUrl(url.c_str(), body);
-    if (!body.equals(kDelayed)) {
+    // Only a 2xx answer is a reply: an error page's text is no request of the server.
+    if (ports.fetchUrl(url.c_str(), body) == FETCH_REPLY && !body.equals(kDelayed)) {
         Reply reply(body);
         int fields = reply.count();
-        if (fields >= 4 && reply.fieldIs(4, L"UPDATE"))
-            ports.startProgram(f.updateProgram.c_str(), f.binFolder.c_str());
+        // One updater at a time: two that replace the same files could
+        // leave a broken installation.
+        if (fields >= 4 && reply.fieldIs(4, L"UPDATE") && !ports.updaterRunning())
+            ports.startUpdater(f.updateProgram.c_str(), f.binFolder.c_str());
         const wchar_t* notice;
         size_t length;
         if (fields >= 7 && reply.field(7, notice, length))

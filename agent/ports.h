@@ -21,15 +21,29 @@ const int kElevationDefault = 1;  // no split token: a standard user, or UAC off
 const int kElevationFull = 2;     // the elevated half of an administrator's token
 const int kElevationLimited = 3;  // the filtered half: an administrator with UAC
 
+// What one HTTP GET came to, its redirects followed.
+enum FetchOutcome {
+    FETCH_REPLY,     // a 2xx answer: its body is the reply
+    FETCH_NO_REPLY,  // an answer of any other status (404, 500, ...): no reply
+    FETCH_REFUSED,   // nothing listens on the server's port: the connection was refused
+    FETCH_DELAYED,   // no answer: a time-out, a client still busy, any other failure
+};
+
 // Addresses stay in the ANSI code page from the command line to the request,
 // as WinINet's and the shell's A calls take them: what the command line
 // gave reaches the server byte for byte.
 struct AgentPorts {
-    // One HTTP GET: the whole body, or "DELAYED" when there is none.
-    void (*fetchUrl)(const char* url, WBuf& reply);
+    // One HTTP GET: reply is the body of a FETCH_REPLY, "DELAYED" otherwise.
+    FetchOutcome (*fetchUrl)(const char* url, WBuf& reply);
     // Starts a command line with folder as its current folder (nullptr: the
     // agent's own); the outcome is not looked at.
     void (*startProgram)(const wchar_t* commandLine, const wchar_t* folder);
+    // Starts the updater as startProgram does, and keeps track of it and of
+    // every program it starts in turn (the updater's launcher copy ends as
+    // soon as its Java program runs); updaterRunning tells whether any of
+    // them still runs.
+    void (*startUpdater)(const wchar_t* commandLine, const wchar_t* folder);
+    bool (*updaterRunning)();
     // length characters of text as a command line in the system's ANSI code
     // page carries them: a character without an exact equivalent there
     // becomes '?' (no look-alike stands in for it).

@@ -31,12 +31,8 @@ bool Reply::field(int n, const wchar_t*& text, size_t& length) const
     return true;
 }
 
-bool Reply::fieldIs(int n, const wchar_t* word) const
+bool SameUpperCased(const wchar_t* text, size_t length, const wchar_t* word)
 {
-    const wchar_t* text;
-    size_t length;
-    if (!field(n, text, length))
-        return false;
     size_t i = 0;
     for (; i < length && word[i]; ++i) {
         wchar_t c = text[i];
@@ -46,4 +42,11 @@ bool Reply::fieldIs(int n, const wchar_t* word) const
             return false;
     }
     return i == length && word[i] == L'\0';
+}
+
+bool Reply::fieldIs(int n, const wchar_t* word) const
+{
+    const wchar_t* text;
+    size_t length;
+    return field(n, text, length) && SameUpperCased(text, length, word);
 }

@@ -19,3 +19,8 @@ public:
 private:
     const WBuf& body_;
 };
+
+// Whether the length characters at text, upper-cased (a-z only), are word
+// (upper case); the agent's comparisons of words, and of file names with
+// ASCII names, which Windows compares in any case.
+bool SameUpperCased(const wchar_t* text, size_t length, const wchar_t* word);

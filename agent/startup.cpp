@@ -2,6 +2,7 @@
 #include <wchar.h>
 
 #include "agent.h"
+#include "reply.h"
 #include "separators.h"
 #include "settings.h"
 
@@ -31,6 +32,20 @@ void dropTrailingQuote(BasicBuf<C>& text)
 {
     if (text.last() == C('"'))
         text.truncate(text.size() - 1);
+}
+
+// The folder above the one that holds a program: path up to and with its
+// second-last backslash. Nothing when path has fewer than two, or when
+// folder (upper case) is given and the program's folder has another name.
+void folderAbove(const wchar_t* path, const wchar_t* folder, WBuf& above)
+{
+    const wchar_t* last = path ? wcsrchr(path, L'\\') : nullptr;
+    const wchar_t* before = nullptr;
+    for (const wchar_t* q = path; last && q < last; ++q)
+        if (*q == L'\\')
+            before = q;
+    if (before && (!folder || SameUpperCased(before + 1, static_cast<size_t>(last - before - 1), folder)))
+        above.assign(path, static_cast<size_t>(before - path) + 1);
 }
 
 void compose(WBuf& out, const WBuf& dir, const wchar_t* tail)
@@ -63,7 +78,8 @@ void QuoteProgramPath(WBuf& path)
     path.assign(quoted);
 }
 
-void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder)
+void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
+                     const wchar_t* ownProgram)
 {
     f.pollCount = 2;
     f.pollLimit = 2;
@@ -83,14 +99,11 @@ void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine,
     }
 
     if (f.installDir.empty()) {
-        const wchar_t* text = f.mainProgram.c_str();
-        const wchar_t* last = wcsrchr(text, L'\\');
-        const wchar_t* before = nullptr;
-        for (const wchar_t* q = text; last && q < last; ++q)
-            if (*q == L'\\')
-                before = q;
-        if (before)
-            f.installDir.assign(text, static_cast<size_t>(before - text) + 1);
+        folderAbove(f.mainProgram.c_str(), nullptr, f.installDir);
+        // Nothing named, as a shortcut to the agent starts it: the
+        // installation whose bin folder holds the agent, if it lies in one.
+        if (f.mainProgram.empty())
+            folderAbove(ownProgram, L"BIN", f.installDir);
     }
     if (f.installDir.empty())
         f.installDir.assign(L"C:\\Program Files\\Tessaron\\");

@@ -30,11 +30,14 @@ void LoadTexts(Form1& f, const AgentPorts& ports)
 void RefreshStatus(Form1& f, const AgentPorts& ports)
 {
     WBuf body;
-    ports.fetchUrl(f.agentUrl.c_str(), body);
-    if (body.equals(kDelayed))
+    FetchOutcome got = ports.fetchUrl(f.agentUrl.c_str(), body);
+    if (got == FETCH_DELAYED || (got == FETCH_REPLY && body.equals(kDelayed)))
         return;
+    // Nothing listening, or a page of the web server that is no status
+    // reply (its webapp gone, an error page): the server is stopped, and the
+    // service entry offers to start it.
     Reply reply(body);
-    if (reply.count() < 4) {
+    if (got != FETCH_REPLY || reply.count() < 4) {
         f.serviceCommand.assign(f.startCommand);
         ports.setMenuText(mnuTrayStopStart, f.startCaption.c_str());
         ports.setMenuEnabled(mnuTrayStatus, false);

@@ -6,17 +6,23 @@
 //                  the message loop, the exit code (exitcodes.h)
 //   formwindow     Form1's window: FormProc, the menu mnuTray, Timer1, the ports
 //   apistuff       the notification icon and the tray's messages of FormProc
-//                  (TrayWindowProc), process starts, the token's elevation
+//                  (TrayWindowProc), process starts and the updater's, the
+//                  token's elevation
 //   fetch          FetchUrl: the HTTP GET on WinINet
+//   messageloop    the message loop, and the wait of a request that goes on
+//                  handling messages; both watch the close event
+//   closeevent     the close event, which ends every agent of the machine
 //   texts          the string table in the user's language
 //   textconv       Unicode to and from the system's code pages
 //   resource.h     the IDs, shared with agent.rc and the test tools
 #pragma once
 
 #include "apistuff.h"
+#include "closeevent.h"
 #include "exitcodes.h"
 #include "fetch.h"
 #include "formwindow.h"
+#include "messageloop.h"
 #include "resource.h"
 #include "textconv.h"
 #include "texts.h"

@@ -1,5 +1,6 @@
 // WinMain: one agent per session, its hidden main window Form1 created and
-// started, and the message loop until that window is gone.
+// started, and the message loop until that window is gone: closed from its
+// menu, by WM_CLOSE or by the close event.
 #include <windows.h>
 
 #include "winlayer.h"
@@ -14,12 +15,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (!CreateForm1(instance))
         return AGENT_NO_WINDOW;
+    // Before the start-up's requests, which wait on it too.
+    WatchCloseEvent(OpenCloseEvent(), CloseForm1);
     StartForm1(cmdLine);
 
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    RunMessageLoop();
     return AGENT_CLOSED;
 }

@@ -47,7 +47,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
     ${If} $R3 = 1
         File "/oname=${NAME}.new" "${SOURCE}"
         !insertmacro RecordStamp "${DIR}\${NAME}.new"
-        DetailPrint "$(ConfigKept)"
+        ${Detail} "$(ConfigKept)"
     ${Else}
         File "${SOURCE}"
         !insertmacro RecordStamp "${DIR}\${NAME}"
@@ -58,7 +58,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
     StrCpy $R5 "$INSTDIR\${REL}"
     Delete $R5
     ${If} ${FileExists} $R5
-        DetailPrint "$(FileInUse)"
+        ${Detail} "$(FileInUse)"
         StrCpy $KeptSomething 1
     ${EndIf}
 !macroend
@@ -73,7 +73,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
         ${AndIf} $R0 == $R1
             !insertmacro RemoveInstalled "${REL}"
         ${Else}
-            DetailPrint "$(FileKept)"
+            ${Detail} "$(FileKept)"
             StrCpy $KeptSomething 1
         ${EndIf}
     ${EndIf}
@@ -105,13 +105,13 @@ Function un.RemoveFolder
         ${EndIf}
         Sleep 200
     ${Next}
-    DetailPrint "$(FolderKept)"
+    ${Detail} "$(FolderKept)"
     StrCpy $KeptSomething 1
     FindFirst $R6 $R7 "$R5\*.*"
     ${DoWhile} $R7 != ""
         ${If} $R7 != "."
         ${AndIf} $R7 != ".."
-            DetailPrint "    $R7"
+            ${Detail} "    $R7"
         ${EndIf}
         FindNext $R6 $R7
     ${Loop}

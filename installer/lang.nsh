@@ -1,14 +1,70 @@
 ; The setup's own texts in English and French. $R5 names the file or folder
-; a line is about; $R6 the shortcut maker's exit code.
+; a line is about; $R6 the shortcut maker's exit code, or icacls's, or the
+; folder a file is carried over from; $R0 a command line or an exit code;
+; $R7 the shortcut maker's arguments, or the icacls command.
+
+LangString LogSetupStarted ${LANG_ENGLISH} "${DISPLAY_NAME} setup, started as: $R0"
+LangString LogSetupStarted ${LANG_FRENCH} "Installation de ${DISPLAY_NAME}, lancée par : $R0"
+
+LangString LogUninstallStarted ${LANG_ENGLISH} "${DISPLAY_NAME} uninstall, started as: $R0"
+LangString LogUninstallStarted ${LANG_FRENCH} "Désinstallation de ${DISPLAY_NAME}, lancée par : $R0"
+
+LangString LogIs ${LANG_ENGLISH} "These details are also written to $TEMP\${SETUP_LOG}."
+LangString LogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $TEMP\${SETUP_LOG}."
+
+LangString UnLogIs ${LANG_ENGLISH} "These details are also written to $TEMP\${UNINSTALL_LOG}."
+LangString UnLogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $TEMP\${UNINSTALL_LOG}."
+
+LangString LogExitCode ${LANG_ENGLISH} "Exit code: $R0"
+LangString LogExitCode ${LANG_FRENCH} "Code de sortie : $R0"
+
+LangString NeedsAdmin ${LANG_ENGLISH} "Only an administrator can install ${DISPLAY_NAME}. Run the setup as an administrator."
+LangString NeedsAdmin ${LANG_FRENCH} "Seul un administrateur peut installer ${DISPLAY_NAME}. Lancez l'installation en tant qu'administrateur."
+
+LangString UnNeedsAdmin ${LANG_ENGLISH} "Only an administrator can remove ${DISPLAY_NAME}. Run the uninstaller as an administrator."
+LangString UnNeedsAdmin ${LANG_FRENCH} "Seul un administrateur peut supprimer ${DISPLAY_NAME}. Lancez la désinstallation en tant qu'administrateur."
+
+LangString FolderNotFull ${LANG_ENGLISH} "$\"$R5$\" is not the full path of a folder, such as D:\Tessaron."
+LangString FolderNotFull ${LANG_FRENCH} "$\"$R5$\" n'est pas le chemin complet d'un dossier, tel que D:\Tessaron."
+
+LangString FolderIsRoot ${LANG_ENGLISH} "$R5 is the root of a drive: choose a folder on it for Tessaron."
+LangString FolderIsRoot ${LANG_FRENCH} "$R5 est la racine d'un lecteur : choisissez-y un dossier pour Tessaron."
+
+LangString FolderIsFile ${LANG_ENGLISH} "$R5 is a file, not a folder."
+LangString FolderIsFile ${LANG_FRENCH} "$R5 est un fichier, pas un dossier."
+
+LangString FolderNotMade ${LANG_ENGLISH} "The folder $R5 cannot be created."
+LangString FolderNotMade ${LANG_FRENCH} "Le dossier $R5 ne peut pas être créé."
+
+LangString FolderHoldsOther ${LANG_ENGLISH} "$R5 holds files, but no installation of Tessaron: choose an empty folder, or the folder of the installation to upgrade."
+LangString FolderHoldsOther ${LANG_FRENCH} "$R5 contient des fichiers, mais pas d'installation de Tessaron : choisissez un dossier vide, ou le dossier de l'installation à mettre à jour."
+
+LangString Locking ${LANG_ENGLISH} "$INSTDIR lies outside Program Files: only administrators may change it. $R7"
+LangString Locking ${LANG_FRENCH} "$INSTDIR est en dehors de Program Files : seuls les administrateurs pourront le modifier. $R7"
+
+LangString LockFailed ${LANG_ENGLISH} "The access list of $INSTDIR could not be set: icacls ended with code $R6. The installation has been stopped."
+LangString LockFailed ${LANG_FRENCH} "La liste d'accès de $INSTDIR n'a pas pu être posée : icacls s'est terminé avec le code $R6. L'installation a été interrompue."
+
+LangString ConfigCarried ${LANG_ENGLISH} "Carried $R5 over from $R6, where it had been changed."
+LangString ConfigCarried ${LANG_FRENCH} "$R5 a été repris de $R6, où il avait été modifié."
+
+LangString ConfigLeft ${LANG_ENGLISH} "The changed $R5 of $R6 stays there: it could not be carried over to $INSTDIR."
+LangString ConfigLeft ${LANG_FRENCH} "Le fichier $R5 modifié de $R6 y reste : il n'a pas pu être repris dans $INSTDIR."
+
+LangString MakerRan ${LANG_ENGLISH} "${MAKER} $R7: exit code $R6"
+LangString MakerRan ${LANG_FRENCH} "${MAKER} $R7 : code de sortie $R6"
+
+LangString AgentStarting ${LANG_ENGLISH} "Starting Tessaron Agent through the shell: $R0"
+LangString AgentStarting ${LANG_FRENCH} "Démarrage de Tessaron Agent par le shell : $R0"
 
 LangString StartAgentNow ${LANG_ENGLISH} "Start Tessaron Agent now"
 LangString StartAgentNow ${LANG_FRENCH} "Démarrer Tessaron Agent maintenant"
 
-LangString AgentClosed ${LANG_ENGLISH} "Tessaron Agent was closed."
-LangString AgentClosed ${LANG_FRENCH} "Tessaron Agent a été fermé."
+LangString AgentClosed ${LANG_ENGLISH} "Tessaron Agent was closed in every session."
+LangString AgentClosed ${LANG_FRENCH} "Tessaron Agent a été fermé dans chaque session."
 
-LangString AgentStillRuns ${LANG_ENGLISH} "Tessaron Agent did not close within a few seconds."
-LangString AgentStillRuns ${LANG_FRENCH} "Tessaron Agent ne s'est pas fermé en quelques secondes."
+LangString AgentStillRuns ${LANG_ENGLISH} "Tessaron Agent did not close within 15 seconds: $INSTDIR\bin\${AGENT} is still in use."
+LangString AgentStillRuns ${LANG_FRENCH} "Tessaron Agent ne s'est pas fermé en 15 secondes : $INSTDIR\bin\${AGENT} est encore utilisé."
 
 LangString RemovingOther ${LANG_ENGLISH} "Removing the installation in $R5 first."
 LangString RemovingOther ${LANG_FRENCH} "Suppression préalable de l'installation de $R5."
@@ -16,11 +72,11 @@ LangString RemovingOther ${LANG_FRENCH} "Suppression préalable de l'installatio
 LangString ConfigKept ${LANG_ENGLISH} "Kept $R5: it has been changed since it was installed. The new one is $R5.new."
 LangString ConfigKept ${LANG_FRENCH} "$R5 est conservé : il a été modifié depuis son installation. Le nouveau est $R5.new."
 
-LangString ShortcutsFailed ${LANG_ENGLISH} "The shortcuts could not be made: KorvexShortcutMaker.exe -p tessaron ended with code $R6. $MakerMessage$\r$\nThe installation has been stopped."
-LangString ShortcutsFailed ${LANG_FRENCH} "Les raccourcis n'ont pas pu être créés : KorvexShortcutMaker.exe -p tessaron s'est terminé avec le code $R6. $MakerMessage$\r$\nL'installation a été interrompue."
+LangString ShortcutsFailed ${LANG_ENGLISH} "The shortcuts could not be made: ${MAKER} $R7 ended with code $R6. The installation has been stopped."
+LangString ShortcutsFailed ${LANG_FRENCH} "Les raccourcis n'ont pas pu être créés : ${MAKER} $R7 s'est terminé avec le code $R6. L'installation a été interrompue."
 
-LangString ShortcutsNotRemoved ${LANG_ENGLISH} "The shortcuts could not be removed: KorvexShortcutMaker.exe -p tessaron -d ended with code $R6."
-LangString ShortcutsNotRemoved ${LANG_FRENCH} "Les raccourcis n'ont pas pu être supprimés : KorvexShortcutMaker.exe -p tessaron -d s'est terminé avec le code $R6."
+LangString ShortcutsNotRemoved ${LANG_ENGLISH} "The shortcuts could not all be removed: ${MAKER} $R7 ended with code $R6."
+LangString ShortcutsNotRemoved ${LANG_FRENCH} "Les raccourcis n'ont pas tous pu être supprimés : ${MAKER} $R7 s'est terminé avec le code $R6."
 
 LangString FileKept ${LANG_ENGLISH} "Kept $R5: it has been changed since it was installed."
 LangString FileKept ${LANG_FRENCH} "$R5 est conservé : il a été modifié depuis son installation."

@@ -1,13 +1,14 @@
 ; Tessaron-Setup.exe: installs the make dist tree (into $PROGRAMFILES\Tessaron
 ; unless another folder is chosen), makes the installing user's Start-menu
 ; shortcuts, starts the agent at every user's logon and registers the
-; uninstaller in Apps and features. tools/makesetup.py compiles it with these
-; defines, all read from the tree and the agent's version block:
+; uninstaller in Apps and features; it and the uninstaller write a log in
+; the temporary folder. tools/makesetup.py compiles it with these defines,
+; all read from the tree and the agent's version block:
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
 ;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
-; Silent: Tessaron-Setup.exe /S [/D=C:\Folder]; the exit code is 0 when
-; installed, 3 when the shortcut maker failed, 1 or 2 when cancelled or aborted.
+; Silent: Tessaron-Setup.exe /S [/D=C:\Folder], the folder also in quotes:
+; "/D=C:\Some Folder".
 
 Unicode true
 ManifestDPIAware true
@@ -23,6 +24,9 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!include "TextFunc.nsh"
+!include "StrFunc.nsh"
 !include "WinMessages.nsh"
 
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaron"
@@ -30,8 +34,11 @@ SetCompressor /SOLID lzma
 !define RUN_VALUE "TessaronAgent"
 !define UNINSTALLER "Uninstall.exe"
 !define MAKER "KorvexShortcutMaker.exe"
-; Exit code of a silent install whose shortcuts could not be made.
-!define EXIT_SHORTCUTS 3
+!define AGENT "TessaronAgent.exe"
+; Exit codes besides NSIS's own 0 (done), 1 (cancelled) and 2 (aborted):
+!define EXIT_ABORTED 2      ; the folder refused, or a file or the access list not written
+!define EXIT_SHORTCUTS 3    ; the shortcut maker failed (the files are in place)
+!define EXIT_NOT_ADMIN 740  ; ERROR_ELEVATION_REQUIRED
 
 Name "${DISPLAY_NAME}"
 OutFile "${OUTFILE}"
@@ -46,11 +53,17 @@ VIProductVersion "${VERSION_NUMBERS}"
 VIFileVersion "${VERSION_NUMBERS}"
 
 Var AgentCommand  ; the Run value: the agent with the installation's folder
+Var Upgrading     ; 1 when the folder held an installation already
 
 !define MUI_ABORTWARNING
+!define MUI_CUSTOMFUNCTION_ABORT LogCancelled
+!define MUI_CUSTOMFUNCTION_UNABORT un.LogCancelled
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The details stay until the user moves on: they say what was kept and why.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(StartAgentNow)"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartAgent
@@ -58,6 +71,8 @@ Var AgentCommand  ; the Run value: the agent with the installation's folder
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
+!insertmacro MUI_UNPAGE_FINISH
 
 ; English first: Windows' UI language picks French, anything else gets
 ; English, as the agent's own texts do.
@@ -72,28 +87,125 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "Tessaron-Setup.exe"
 
+${Using:StrFunc} StrTok
+
+!include "log.nsh"
 !include "lang.nsh"
+!include "folder.nsh"
 !include "agent.nsh"
 !include "files.nsh"
+!include "upgrade.nsh"
 !include "maker.nsh"
 !include "${TREE_NSH}"
 
+!insertmacro DetailLinesFunction ""
+!insertmacro DetailLinesFunction "un."
 !insertmacro CloseAgentFunction ""
 !insertmacro CloseAgentFunction "un."
 !insertmacro RemoveFolderFunction
 !insertmacro RunMakerFunction ""
 !insertmacro RunMakerFunction "un."
 
+; Only an administrator may write Program Files, HKLM and every user's
+; Start menu; the manifest asks for one, and this tells a user whose setup
+; runs without (UAC off, or started by another program) instead of failing
+; half-way.
+!macro RefuseNonAdministrator TEXT
+    UserInfo::GetAccountType
+    Pop $R1
+    ${If} $R1 != "Admin"
+        MessageBox MB_OK|MB_ICONSTOP "${TEXT}" /SD IDOK
+        !insertmacro QuitWith ${EXIT_NOT_ADMIN} "${TEXT}"
+    ${EndIf}
+!macroend
+
+Function .onInit
+    !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
+    !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
+    Call RequestedFolder
+    ${If} $R6 = 1
+        StrCpy $INSTDIR $R0
+    ${EndIf}
+    ; An interactive setup checks the folder as the user leaves its page.
+    ${If} ${Silent}
+        Call CheckFolder
+        ${If} $R0 != ""
+            !insertmacro QuitWith ${EXIT_ABORTED} $R0
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function LeaveDirectoryPage
+    Call CheckFolder
+    ${If} $R0 != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION $R0
+        Abort
+    ${EndIf}
+FunctionEnd
+
+Function .onInstSuccess
+    !insertmacro LogExit 0
+FunctionEnd
+
+Function .onInstFailed
+    !insertmacro LogExit ${EXIT_ABORTED}
+FunctionEnd
+
+Function LogCancelled
+    !insertmacro LogExit 1
+FunctionEnd
+
+Function un.onInit
+    !insertmacro OpenLog "${UNINSTALL_LOG}" "$(LogUninstallStarted)"
+    !insertmacro RefuseNonAdministrator "$(UnNeedsAdmin)"
+FunctionEnd
+
+Function un.onUninstSuccess
+    !insertmacro LogExit 0
+FunctionEnd
+
+Function un.onUninstFailed
+    !insertmacro LogExit ${EXIT_ABORTED}
+FunctionEnd
+
+Function un.LogCancelled
+    !insertmacro LogExit 1
+FunctionEnd
+
+; Through the shell, so that the agent runs with the desktop user's own
+; rights: a child of the setup would have the setup's administrator token,
+; and so would the console, the notice program and the updater that the
+; agent starts. explorer.exe hands the path to the user's running shell;
+; started without a command line, the agent takes the folder above its bin
+; as its installation.
 Function StartAgent
-    Exec $AgentCommand
+    StrCpy $R0 '"$WINDIR\explorer.exe" "$INSTDIR\bin\${AGENT}"'
+    ${Detail} "$(AgentStarting)"
+    Exec $R0
 FunctionEnd
 
 Section "Tessaron"
+    ${Detail} "$(LogIs)"
+    StrCpy $Upgrading 0
+    ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
+        StrCpy $Upgrading 1
+    ${EndIf}
+    ; Before an earlier installation elsewhere removes its logon entry.
+    Call ReadServerAddress
     ; The main program in quotes, so that no leading piece of a folder with spaces is
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
-    StrCpy $AgentCommand '"$INSTDIR\bin\TessaronAgent.exe" "$INSTDIR\bin\tessaron.exe"*${BASE_URL}*$INSTDIR'
+    StrCpy $AgentCommand '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
     Call CloseAgent
+
+    CreateDirectory $INSTDIR
+    Call LockFolder
+    ${If} $R6 != 0
+        ${Detail} "$(LockFailed)"
+        MessageBox MB_OK|MB_ICONSTOP "$(LockFailed)" /SD IDOK
+        RMDir $INSTDIR
+        Abort
+    ${EndIf}
 
     ; Installed elsewhere before: that installation goes first, so that one
     ; remains (its uninstaller run in place, waited for).
@@ -102,8 +214,9 @@ Section "Tessaron"
     ${AndIf} $R0 != $INSTDIR
     ${AndIf} ${FileExists} "$R0\${UNINSTALLER}"
         StrCpy $R5 $R0
-        DetailPrint "$(RemovingOther)"
+        ${Detail} "$(RemovingOther)"
         ExecWait '"$R0\${UNINSTALLER}" /S _?=$R0'
+        !insertmacro CarryOverKept $R0
         Delete "$R0\${UNINSTALLER}"
         RMDir "$R0"
     ${EndIf}
@@ -115,7 +228,7 @@ Section "Tessaron"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${DISPLAY_NAME}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
-    WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\bin\TessaronAgent.exe"
+    WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\bin\${AGENT}"
     WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
@@ -130,14 +243,23 @@ Section "Tessaron"
     IntOp $R0 $R0 / 1024
     WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $R0
 
-    ; The shortcut maker works in bin, where it finds its list and library,
-    ; and makes the shortcuts in the installing user's Programs folder.
-    SetOutPath "$INSTDIR"
-    StrCpy $R7 "-p tessaron"
+    ; An earlier setup, or an administrator after unpacking the zip, made
+    ; the shortcuts in the installing user's own folders: those go, since
+    ; every user gets them now.
+    ${If} $Upgrading = 1
+        ${ConfigReadS} "$INSTDIR\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R1
+        ${If} $R1 != ""
+        ${AndIf} ${FileExists} "$SMPROGRAMS\$R1\*.*"
+            StrCpy $R7 "-p tessaron -q -d"
+            Call RunMaker
+        ${EndIf}
+    ${EndIf}
+    ; Every user's shortcuts, in the common Programs folder and desktop.
+    StrCpy $R7 "-p tessaron -a -q"
     Call RunMaker
     ${If} $R6 != "0"
-        DetailPrint "$(ShortcutsFailed)"
-        MessageBox MB_OK|MB_ICONSTOP "$(ShortcutsFailed)" /SD IDOK
+        ${Detail} "$(ShortcutsFailed)"
+        MessageBox MB_OK|MB_ICONSTOP "$(ShortcutsFailed)$\r$\n$\r$\n$MakerMessage" /SD IDOK
         SetErrorLevel ${EXIT_SHORTCUTS}
         Abort
     ${EndIf}
@@ -152,14 +274,15 @@ Section "Tessaron"
 SectionEnd
 
 Section "Uninstall"
+    ${Detail} "$(UnLogIs)"
     StrCpy $KeptSomething 0
     Call un.CloseAgent
     ; -d reads the server's name from wrapper.conf: before any file goes.
     ${If} ${FileExists} "$INSTDIR\bin\${MAKER}"
-        StrCpy $R7 "-p tessaron -d"
+        StrCpy $R7 "-p tessaron -a -q -d"
         Call un.RunMaker
         ${If} $R6 != "0"
-            DetailPrint "$(ShortcutsNotRemoved)"
+            ${Detail} "$(ShortcutsNotRemoved)"
         ${EndIf}
     ${EndIf}
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"

@@ -10,8 +10,11 @@ read to its end) gains over 10,000 requests after its first 10, against the
 same server in the same Wine session. Wine 8's WinINet keeps about 100 bytes
 of every request, so the agent is measured against the library's own share:
 its growth may exceed the loop's by noise only (NOISE below). Then its
-handles after 200 updater starts against after 10; and the CPU time it uses
-in 60 s of idling (its first timer tick and poll included), read from
+handles after 200 updater starts against after 10 (each poll once the
+updater before has ended: the agent starts no second one while one runs);
+how long its window takes to answer a sent message while a request waits
+20 s for the server, beside the same while it is idle; and the CPU time it
+uses in 60 s of idling (its first timer tick and poll included), read from
 Linux's own accounting of the Wine process.
 Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's
 table; in the growth rows the ratio column holds the difference.
@@ -41,7 +44,15 @@ def ticks_for(polls):
     return 3 * polls - 2
 
 
+# WinINet's asynchronous calls run on a pool of Wine's, which starts one
+# more thread (a megabyte of stack and a handle) when calls come close
+# together and lets it go after 5 s without work: the agent's figures, as
+# inetloop's, are read once it has.
+QUIET_S = 6
+
+
 def stats():
+    time.sleep(QUIET_S)
     code, text = DRIVER("stats")
     if code != 0:
         raise RuntimeError("could not read the agent's figures")
@@ -49,8 +60,9 @@ def stats():
     return dict(zip(words[0::2], map(int, words[1::2])))
 
 
-def drive(ticks):
-    if DRIVER("tick", ticks, timeout=3600)[0] != 0:
+def drive(ticks, *awaited):
+    """Timer ticks, each (with awaited, a program's file name) once no such program runs."""
+    if DRIVER("tick", ticks, *awaited, timeout=3600)[0] != 0:
         raise RuntimeError("the agent stopped taking ticks")
 
 
@@ -116,11 +128,44 @@ def polls():
         # Every poll now asks for the updater, which ends at once.
         PREFIX.copy_program("noop.exe", inst.bin.unix, "vellup.exe", source=PREFIX.testbin)
         server.script("info", ss.reply("a", "b", "c", "UPDATE"))
-        drive(ticks_for(10) + 2)
+        drive(ticks_for(10) + 2, "vellup.exe")
         before = stats()
-        drive(3 * 190)
+        drive(3 * 190, "vellup.exe")
         after = stats()
         compare("200 updater starts vs 10", after, before, ("handles",))
+    finally:
+        inst.end()
+        server.stop()
+
+
+def answers(milliseconds):
+    """The agent window's answer times to WM_NULL sent every 50 ms: (count, longest ms, median ms)."""
+    code, text = DRIVER("answers", milliseconds)
+    words = text.split()
+    if code != 0 or words[:1] != ["answers"]:
+        raise RuntimeError("the agent's window could not be timed")
+    return int(words[1]), int(words[3]) / 1000, int(words[5]) / 1000
+
+
+def answer_time():
+    server = ss.StandinServer()
+    server.script("PASSTHRU", ss.delay(20, ss.QUIET_POLL))
+    inst = agent.AgentInstallation(PREFIX, "bench-agent-answers")
+    try:
+        inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
+        server.wait_requests(2)
+        idle = answers(5000)
+        # The filtering entry's request, which the server holds for 20 s.
+        if DRIVER("menu", 60000, agent.choose(agent.STATUS))[0] != 0:
+            raise RuntimeError("the agent's menu did not open")
+        if server.wait_requests(4)[2:] != ["status", "PASSTHRU"]:
+            raise RuntimeError("the agent did not send its filtering request")
+        during = answers(15000)
+        if len(server.requests) != 4:
+            raise RuntimeError("the request ended before the timing did")
+        row("agent window's answer time during a 20 s request (longest of %d sends, median %.1f ms)" %
+            (during[0], during[2]), "%.1f ms" % during[1],
+            "%.1f ms (idle: longest of %d, median %.1f ms)" % (idle[1], idle[0], idle[2]), "-", "≤ 50 ms")
     finally:
         inst.end()
         server.stop()
@@ -137,8 +182,10 @@ def idle_cpu():
     inst = agent.AgentInstallation(PREFIX, "bench-agent-idle")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
-        found = subprocess.run(["pgrep", "-f", "bench-agent-idle.bin.TessaronAgent.exe"], capture_output=True,
-                               text=True).stdout.split()
+        # Another bench on the machine may run its agent too: this one's has this prefix.
+        found = [pid for pid in subprocess.run(["pgrep", "-f", "bench-agent-idle.bin.TessaronAgent.exe"],
+                                               capture_output=True, text=True).stdout.split()
+                 if ("WINEPREFIX=%s\0" % PREFIX.wineprefix).encode() in Path("/proc/%s/environ" % pid).read_bytes()]
         if len(found) != 1:
             raise RuntimeError("cannot tell the agent's Linux process: %r" % found)
         pid = int(found[0])
@@ -156,6 +203,7 @@ def main():
     size_row(PREFIX.bin / "TessaronAgent.exe", GOAL_KIB)
     with PREFIX.session():
         polls()
+        answer_time()
         idle_cpu()
 
 

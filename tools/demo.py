@@ -3,8 +3,9 @@
 
 In a Wine prefix of the demo's own (build/demo/wine, with Xvfb), it installs
 Tessaron with its setup (Tessaron-Setup.exe /S) in C:\\Program Files\\Tessaron,
-shows the shortcuts and the entries it made, starts a stand-in Tessaron
-server on 127.0.0.1 and the tray agent as logon would, and follows one
+shows every user's shortcuts in the common Start menu, the entries and the
+log it made, starts a stand-in Tessaron server on 127.0.0.1 and the tray
+agent as logon would, and follows one
 notice from the server's poll reply through bin\\info.exe (a launcher copy)
 to the Java command line; then an update request starting bin\\vellup.exe.
 It closes the agent, uninstalls silently, as Apps and features would, and
@@ -26,9 +27,10 @@ from pathlib import Path
 
 import dist
 import makesetup
-from harness import ROOT, Prefix, agent, reports
+from harness import ROOT, Prefix, agent, maker, reports
 from harness.agent import CLOSE, HOLD_OPEN, choose, logon_command
-from harness.installer import RUN_KEY, RUN_VALUE, TESSARON_KEY, SetupInstallation
+from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINSTALL_LOG, SetupInstallation,
+                               read_log)
 from harness.maker import read_link, read_url
 from harness.standin_server import RUNNING, StandinServer, reply
 
@@ -100,6 +102,7 @@ class Demo:
         self.run_value = (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
         self.check(self.run_value == self.installation.run_value, "the logon entry is %r" % self.run_value)
         self.say("at every logon: " + self.run_value)
+        self.say_log(SETUP_LOG)
         for name in ("javaw.exe", "java.exe"):
             PREFIX.copy_program("recorder.exe", self.bin, name, PREFIX.testbin)
         for path in sorted(self.bin.iterdir()):
@@ -107,12 +110,14 @@ class Demo:
         self.say("(javaw.exe and java.exe are our recorders standing in for the Java runtime)")
 
     def shortcuts(self):
-        self.step("shortcuts", "The shortcuts the setup made (it ran KorvexShortcutMaker.exe -p tessaron, in bin)")
-        self.menu = PREFIX.user_folder("AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs") / "TESSARON"
-        self.desktop = PREFIX.user_folder("Desktop")
+        self.step("shortcuts", "Every user's shortcuts, which the setup made (it ran KorvexShortcutMaker.exe "
+                  "-p tessaron -a -q in bin), in the common Start menu and on the public desktop")
+        self.menu = maker.common_programs(PREFIX) / "TESSARON"
+        self.desktop = maker.common_desktop(PREFIX)
         self.check(self.menu.is_dir(), "no Start-menu folder %s" % self.menu)
         self.desktop_copies = [p for p in self.desktop.iterdir() if p.stat().st_mtime >= self.started - 1]
-        for folder, label in ((self.menu, "Programs\\TESSARON"), (self.desktop, "Desktop")):
+        self.say("in %s:" % PREFIX.win_path(self.menu.parent))
+        for folder, label in ((self.menu, "Programs\\TESSARON"), (self.desktop, "Public\\Desktop")):
             for path in sorted(p for p in folder.rglob("*") if p.is_file()):
                 if folder == self.desktop and path not in self.desktop_copies:
                     continue
@@ -265,6 +270,12 @@ class Demo:
                  "installed files are gone")
         self.kept = sorted("\\".join(p.relative_to(self.home).parts) for p in self.home.rglob("*") if p.is_file())
         self.say("kept, as files the setup did not install: " + (", ".join(self.kept) or "nothing"))
+        self.say_log(UNINSTALL_LOG)
+
+    def say_log(self, name):
+        log = read_log(PREFIX, name)
+        self.check(log and log[-1] == "Exit code: 0", "the log %s ends with %r" % (name, log[-1:]))
+        self.say("its log, %%TEMP%%\\%s: %d lines, the last one \"%s\"" % (name, len(log), log[-1]))
 
     def run(self):
         print("Tessaron on Wine, in the demo's own prefix %s" % PREFIX.wineprefix, flush=True)
@@ -285,6 +296,8 @@ class Demo:
                     self.server.stop()
         print("\nAll steps done. Where to look:")
         print("   the setup:          %s" % self.installation.setup)
+        print("   its logs:           %s" % ", ".join(str(PREFIX.user_folder("Temp") / name)
+                                                      for name in (SETUP_LOG, UNINSTALL_LOG)))
         print("   left in place:      %s (%d files the setup did not install)" % (self.home, len(self.kept)))
         print("   Java command lines: %s and %s" % (self.bin / "javaw.rec", self.bin / "java.rec"))
         print("   menu screenshots:   %s" % ", ".join(str(DEMO / name) for _, _, name in MENU_SHOTS))

@@ -2,9 +2,10 @@
 # Installs what the build and the tests need on a Debian machine, once:
 # the i686 mingw-w64 cross compiler, Wine with its 32-bit half and its 64-bit
 # half (the end-to-end tests run in a 32-bit and in a 64-bit prefix), Xvfb and
-# the native build tools, clang with libFuzzer, a JDK (one end-to-end test runs
-# the agent against the JDK's own HTTP server), NSIS and osslsigncode for the
-# setup and its signatures (openssl makes the tests' certificate), and the
+# the native build tools, clang with libFuzzer, a JDK (end-to-end tests run
+# the agent against the JDK's own HTTP server) and Tomcat 10's user instances
+# (and against Tomcat, the server Tessaron runs on), NSIS and osslsigncode for
+# the setup and its signatures (openssl makes the tests' certificate), and the
 # tools that pack the icons from their art (make icons, and the test that
 # checks the packed icons). Does nothing when everything is there already.
 set -eu
@@ -30,6 +31,7 @@ have cmake || need="$need cmake"
 have g++ || need="$need g++"
 have python3 || need="$need python3"
 have javac || need="$need default-jdk-headless"
+have tomcat10-instance-create || need="$need tomcat10-user"
 have clang++ || need="$need clang"
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need="$need libclang-rt-14-dev"

@@ -112,7 +112,8 @@ def bin_links(conf):
 
 def tree_macros(tree):
     """InstallTree and RemoveTree for every file and folder of the tree (and
-    the shortcuts that the sample list puts into bin)."""
+    the shortcuts that the sample list puts into bin), and CarryOverKept for
+    a move to another folder."""
     files = sorted(p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_file())
     folders = sorted({str(Path(f).parent.as_posix()) for f in files} - {"."} |
                      {p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_dir()})
@@ -142,10 +143,19 @@ def tree_macros(tree):
             remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
     for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()):
         remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
-    for folder in sorted(folders, key=lambda f: (-f.count("/"), f)):
+    deepest_first = sorted(folders, key=lambda f: (-f.count("/"), f))
+    for folder in deepest_first:
         remove.append('    !insertmacro RemoveFolder "$INSTDIR\\%s"' % win(folder))
     remove.append("!macroend")
-    return "\n".join(install + [""] + remove) + "\n"
+    # A move: what the old folder's uninstaller kept, then its folders that are empty now.
+    carry = ["!macro CarryOverKept FROM"]
+    for rel in sorted(KEPT_IF_CHANGED):
+        folder, _, name = rel.rpartition("/")
+        carry.append('    !insertmacro CarryOver "${FROM}" "%s" "%s"' % (win(folder), name))
+    for folder in deepest_first:
+        carry.append('    RMDir "${FROM}\\%s"' % win(folder))
+    carry.append("!macroend")
+    return "\n".join(install + [""] + remove + [""] + carry) + "\n"
 
 
 def build(dest, tree, signer=None):

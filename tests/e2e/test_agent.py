@@ -2,9 +2,9 @@
 
 The agent allows one instance per session, so its tests live in this one
 file and run one after the other, in a Wine session of this file's own;
-each has its own installation folder and the server its own free port. The pop-up menu is driven by keys: with no
-entry selected, n Down presses select the n-th command entry (separators are
-skipped, disabled entries visited).
+each has its own installation folder and the server its own free port. The
+pop-up menu is driven by keys: with no entry selected, n Down presses select
+the n-th command entry (separators are skipped, disabled entries visited).
 """
 import time
 import unittest
@@ -43,8 +43,12 @@ class AgentTest(unittest.TestCase):
         self.inst.start(self.inst.main_program + "*" + self.server.base_url, env=env)
         self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
 
-    def tick(self, n=1):
-        self.assertEqual(driver("tick", n)[0], 0, "the agent did not take the tick")
+    def tick(self, n=1, updater_ended=True):
+        """n timer ticks; each, unless updater_ended is False, once the
+        updater that the one before may have started has ended (the agent
+        starts no second one while it runs)."""
+        args = ("tick", n) + (("vellup.exe",) if updater_ended else ())
+        self.assertEqual(driver(*args)[0], 0, "the agent did not take the tick")
 
     def menu(self, keys, timeout_ms=60000):
         code, text = driver("menu", timeout_ms, keys)
@@ -109,6 +113,21 @@ class Polls(AgentTest):
             self.assertEqual(len(r.argv), 1)
         self.assertEqual(self.inst.records("info"), [])
 
+    def test_no_second_updater_while_the_first_runs(self):
+        hold = self.inst.bin.unix / "vellup.hold"  # the recorder runs while it exists
+        hold.write_bytes(b"")
+        self.addCleanup(hold.unlink, missing_ok=True)
+        self.server.script("startup", reply("a", "b", "c", "UPDATE"))
+        self.server.script("info", reply("a", "b", "c", "UPDATE"))
+        self.start()
+        reports.wait_records(self.inst.rec("vellup"), 1)
+        self.tick(4, updater_ended=False)  # two polls while the updater runs
+        self.assertEqual(self.server.kinds().count("info"), 2)
+        self.assertEqual(len(self.inst.records("vellup")), 1)
+        hold.unlink()
+        self.tick(3)  # once it has ended
+        self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 2)), 2)
+
     def test_notice_reaches_info_as_one_argument(self):
         cases = [  # (seventh field, argument or None)
             (' Say "hi" to C:\\a b\\ and \\"q\\" \\\\\r\n', 'Say "hi" to C:\\a b\\ and \\"q\\" \\\\'),
@@ -167,13 +186,101 @@ class Polls(AgentTest):
         self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 1)), 1)
         self.assertEqual(self.inst.records("info"), [])
 
-    def test_refused_connection_leaves_the_agent_running(self):
+    def test_refused_connection_is_a_stopped_server_and_polls_do_nothing(self):
         self.inst.start(self.inst.main_program + "*http://127.0.0.1:%d/" % ss.refused_port())
         self.tick(4)
-        self.menu(choose(STOPSTART))  # no status so far: no command to run
-        self.menu(DISMISS)
+        self.menu(choose(STOPSTART))
         self.assert_running()
-        self.assertEqual(self.inst.records("net"), [])
+        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]])
+
+
+class LiveWindow(AgentTest):
+    """A request ends 30 s after it began whatever the server sends, and the
+    window handles its messages meanwhile."""
+
+    def test_a_trickled_head_or_body_ends_30_s_after_the_request_began(self):
+        running = "RUNNING*ACTIVE*2.0*"
+        cases = [  # (what the status request gets, how many requests it makes)
+            ("a head a byte every 2 s", [ss.trickled_head(2, running)], 1),
+            ("a redirect, then a body a byte every 2 s", [ss.redirect(), ss.trickled_body(2, running)], 2),
+        ]
+        for kind, actions, requests in cases:
+            with self.subTest(kind):
+                self.server.clear()
+                self.server.script("status", *actions)
+                self.inst.start(self.inst.main_program + "*" + self.server.base_url)
+                kinds = self.server.wait_requests(requests + 1, timeout=40)
+                self.assertEqual(kinds, ["status"] * requests + ["startup"])
+                began, next_one = self.server.requests[0].time, self.server.requests[-1].time
+                self.assertGreater(next_one - began, 28, "the request ended before its deadline")
+                self.assertLessEqual(next_one - began, 31)
+                self.server.script("status", ss.RUNNING)
+                self.inst.end()
+
+    def test_close_during_a_request_ends_the_agent_within_a_second(self):
+        self.server.script("status", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"))
+        self.inst.start(self.inst.main_program + "*" + self.server.base_url)
+        self.server.wait_requests(1)
+        with driver.icon_beside():
+            self.assertEqual(driver.tray_icons(), 2)
+            time.sleep(2)  # the head came, the body is on its way
+            code, text = driver("close", 10000)
+            self.assertEqual(code, 0, "the agent did not end")
+            self.assertLessEqual(int(text.split()[1]), 1000)
+        self.assertEqual(driver.tray_icons(), 0)
+        run = self.inst.pending.wait(60)
+        self.inst.pending = None
+        self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+        self.assertEqual(self.server.kinds(), ["status"])
+
+    def test_menu_and_ticks_during_a_request_find_the_client_busy(self):
+        self.server.script("PASSTHRU", ss.delay(20, ss.QUIET_POLL))
+        self.start()
+        self.menu(choose(STATUS))
+        self.assertEqual(self.server.wait_requests(4)[2:], ["status", "PASSTHRU"])
+        # Shown at once, in the state it had: the entry still stops the service.
+        self.assertLess(self.menu(choose(STOPSTART)), 10000)
+        self.tick()
+        self.assertEqual(self.inst.argvs("net"), [["stop", "TESSARON"]])
+        self.assertEqual(self.server.kinds(), ["status", "startup", "status", "PASSTHRU"])
+
+
+class CloseEvent(AgentTest):
+    def test_the_close_event_ends_an_agent_on_another_desktop(self):
+        # A program of its own keeps the desktop, and its notification
+        # area, after the agent has gone.
+        desktop = "AgentElsewhere"
+        PREFIX.copy_program("recorder.exe", self.inst.bin.unix, "keeper.exe", source=PREFIX.testbin)
+        hold = self.inst.bin.unix / "keeper.hold"
+        hold.write_bytes(b"")
+        keeper = PREFIX.start_program('"%s\\keeper.exe"' % self.inst.bin.win, timeout_ms=300000, desktop=desktop)
+        self.addCleanup(keeper.wait)
+        self.addCleanup(hold.unlink)
+        reports.wait_records(self.inst.bin.unix / "keeper.rec")
+        cases = [  # (when, the status action, the requests by then)
+            ("in its message loop", ss.RUNNING, ["status", "startup"]),
+            ("while a request waits", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"), ["status"]),
+        ]
+        for when, status, requests in cases:
+            with self.subTest(when):
+                self.server.clear()
+                self.server.script("status", status)
+                self.inst.start(self.inst.main_program + "*" + self.server.base_url, desktop=desktop)
+                self.assertEqual(self.server.wait_requests(len(requests)), requests)
+                self.assertEqual(driver("find", 0)[0], 1, "the agent is on this desktop")
+                window = driver("-desktop", desktop, "find", 0)[1].split()[3]
+                self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
+                # Only SYSTEM and the Administrators may set it; the others,
+                # its owner too (OWNER RIGHTS), may wait on it.
+                self.assertEqual(driver("closeacl"), (0, "D:(A;;0x1f0003;;;SY)(A;;0x1f0003;;;BA)"
+                                                         "(A;;0x100000;;;AU)(A;;0x100000;;;OW)\n"))
+
+                self.assertEqual(driver("close-all", 10000)[0], 0, "the agent did not end")
+                run = self.inst.pending.wait(60)
+                self.inst.pending = None
+                self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+                self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 1, "the agent's icon is left")
+                self.assertEqual(self.server.kinds(), requests)
 
 
 class Menu(AgentTest):
@@ -235,6 +342,13 @@ class Menu(AgentTest):
         self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in reports.wait_records(self.inst.rec("net"), 1)],
                          [(driver.net_command_line("stop TESSARON"), system)])
         self.assertEqual(reports.records(self.inst.bin.unix / "net.rec"), [], "net was taken from beside the agent")
+
+    def test_with_no_command_line_the_agent_takes_the_installation_above_its_bin_folder(self):
+        # As a shortcut to the agent starts it: nothing named, the current folder elsewhere.
+        self.inst.start("", cwd="C:\\")
+        self.menu(choose(ABOUT))
+        self.assertEqual([(r.cmdline.decode(), r.cwd.decode()) for r in reports.wait_records(self.inst.rec("tessaron"))],
+                         [(self.inst.main_program, self.inst.bin.win)])
 
     def test_before_any_status_reply_the_service_and_filter_entries_do_nothing(self):
         self.server.script("status", body("DELAYED"))

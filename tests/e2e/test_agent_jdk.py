@@ -5,7 +5,9 @@ The agent is given a base URL whose pages have moved (/old/ answers 302), so
 every request of the agent reaches the page through a redirect. The status,
 the start-up poll, a timer tick's poll and its notice go from the JDK server
 through the agent to the programs it starts. The status goes out with a
-Content-Length, the polls in chunks, with the JDK server's own headers.
+Content-Length, the polls in chunks, with the JDK server's own headers. A
+server without a status page (404), and then one that has ended, is a
+stopped server: the menu offers its start.
 
 AgentPage.java is compiled here with javac into the tests' Wine folder;
 without javac (tools/install-deps.sh installs it) the test is skipped.
@@ -54,21 +56,28 @@ class JdkServer(unittest.TestCase):
 
     def setUp(self):
         self.log = self.work / "requests.txt"
-        replies = self.work / "replies.txt"
-        replies.write_text("".join("%s %s\n" % (kind, escape(body)) for kind, body in REPLIES), encoding="utf-8")
+        self.java_server = None
+        self.addCleanup(self.stop_java_server)
+        self.start_java_server(REPLIES)
+        self.inst = AgentInstallation(PREFIX, "agent-jdk")
+        self.addCleanup(self.inst.end)  # before the server stops
+
+    def start_java_server(self, replies):
+        """The JDK server with these (kind, body) replies, on a port of its own."""
+        listed = self.work / "replies.txt"
+        listed.write_text("".join("%s %s\n" % (kind, escape(body)) for kind, body in replies), encoding="utf-8")
         with open(self.work / "java-stderr.txt", "wb") as err:
             self.java_server = subprocess.Popen([self.java, "-cp", str(self.work / "classes"), "AgentPage",
-                                                 str(replies), str(self.log)],
+                                                 str(listed), str(self.log)],
                                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err)
-        self.addCleanup(self.stop_java_server)
         ready, _, _ = select.select([self.java_server.stdout], [], [], 60)
         line = self.java_server.stdout.readline() if ready else b""
         self.assertTrue(line.strip().isdigit(), "the JDK server did not start; see %s" % (self.work / "java-stderr.txt"))
         self.base = "http://127.0.0.1:%d/" % int(line)
-        self.inst = AgentInstallation(PREFIX, "agent-jdk")
-        self.addCleanup(self.inst.end)  # before the server stops
 
     def stop_java_server(self):
+        if self.java_server is None:
+            return
         self.java_server.stdin.close()  # AgentPage ends when its input closes
         try:
             self.java_server.wait(20)
@@ -76,6 +85,7 @@ class JdkServer(unittest.TestCase):
             self.java_server.kill()
             self.java_server.wait(20)
         self.java_server.stdout.close()
+        self.java_server = None
 
     def requests(self, count, timeout=20.0):
         """Waits until the JDK server has logged count requests; returns them all."""
@@ -108,6 +118,19 @@ class JdkServer(unittest.TestCase):
         self.assertEqual([[a.decode("cp1252") for a in r.argv[1:]] for r in info], [[NOTICE]])
         self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 2)), 2)
         self.assertEqual(len(self.requests(8)), 8)
+
+    def test_a_missing_page_and_a_stopped_server_offer_the_start(self):
+        # No status line: the page answers 404, which is no status reply.
+        self.stop_java_server()
+        self.start_java_server([(kind, body) for kind, body in REPLIES if kind != "status"])
+        self.inst.start(self.inst.main_program + "*" + self.base)
+        self.assertEqual(self.requests(2), ["/tessaron/agent.jsp", "/tessaron/agent.jsp?cmd=startup"])
+        self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
+        self.assertEqual(self.requests(3)[2:], ["/tessaron/agent.jsp"])
+        # The server ended: nothing listens on its port.
+        self.stop_java_server()
+        self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
+        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]] * 2)
 
 
 if __name__ == "__main__":

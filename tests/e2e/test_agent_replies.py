@@ -186,6 +186,12 @@ class NoAnswer(RepliesTest):
         self.server.script("startup", ss.reply(*poll_reply("never shown")))
         self.server.script("info", ss.reply(*poll_reply("never shown")))
         self.inst.start(self.inst.main_program + "*" + self.server.base_url)
+        # A tick while the start-up's requests are under way would find the
+        # client busy: they end with the second hang-up.
+        deadline = time.monotonic() + 20
+        while self.server.connections < 2 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(1)
         self.tick()
         # The state is not yet known: neither the service nor the filtering entry has a command.
         self.menu(choose(STOPSTART))

@@ -86,5 +86,26 @@ class NoticeRoad(RoadTest):
         self.assertTrue(update.cmdline.endswith(b"  org.tessaron.update.Updater"), update.cmdline)
 
 
+class UpdaterRoad(RoadTest):
+    def test_no_second_updater_while_the_java_updater_runs(self):
+        # bin\vellup.exe, a launcher copy, ends as soon as Java runs: the
+        # agent goes on watching the Java updater it started.
+        hold = self.bin / "javaw.hold"  # the Java stand-in runs while it exists
+        hold.write_bytes(b"")
+        self.addCleanup(hold.unlink, missing_ok=True)
+        self.start_agent(poll_reply("", "UPDATE"), poll_reply("", "UPDATE"))
+        rec = self.bin / "javaw.rec"
+        self.assertEqual(len(reports.wait_records(rec, 1)), 1, "the start-up poll's update did not start")
+        self.assertEqual(driver("ended", "vellup.exe", 30000)[0], 0, "the launcher copy did not end")
+        self.assertEqual(driver("tick", 4)[0], 0)  # two polls, both asking for the updater
+        self.assertEqual(self.server.kinds().count("info"), 2)
+        self.assertEqual(len(reports.records(rec)), 1)
+        hold.unlink()
+        self.assertEqual(driver("tick", 3, "javaw.exe")[0], 0)  # once Java has ended
+        records = reports.wait_records(rec, 2)
+        self.assertEqual(len(records), 2)
+        self.assertTrue(records[1].cmdline.endswith(b"  org.tessaron.update.Updater"), records[1].cmdline)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,12 +1,15 @@
 """Tessaron-Setup.exe under Wine: silent installs, upgrades and uninstalls.
 
 The setup is built from the programs of this build (tools/dist.py and
-tools/makesetup.py) into the prefix's folder. It writes HKLM, the installing
-user's Start menu and starts the agent, so its tests have a prefix and a
-Wine session of their own ($KX_WINE_DIR is build/wine-installer or
+tools/makesetup.py) into the prefix's folder. It writes HKLM, every user's
+Start menu and starts the agent, so its tests have a prefix and a Wine
+session of their own ($KX_WINE_DIR is build/wine-installer or
 build/wine64-installer) and run one after the other.
 """
+import contextlib
+import os
 import shutil
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -15,12 +18,14 @@ import dist
 import makesetup
 from harness import Prefix, agent, maker, reports
 from harness.agent import ABOUT, CLOSE, choose
-from harness.installer import RUN_KEY, RUN_VALUE, TESSARON_KEY, UNINST_KEY, SetupInstallation
+from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY, UNINSTALL_LOG,
+                               SetupInstallation, read_log, run_setup)
 
 PREFIX = Prefix.from_environment()
 driver = agent.TrayDriver(PREFIX)
 
-EXIT_SHORTCUTS = 3
+EXIT_REFUSED, EXIT_SHORTCUTS = 2, 3
+AGENT = "TessaronAgent.exe"
 BUILT = PREFIX.folder / "setup"
 SETUP = BUILT / makesetup.SETUP
 TREE = BUILT / "Tessaron"
@@ -37,15 +42,40 @@ def uninstall_entries():
     return sum(1 for line in text.splitlines() if line.split("    ")[1:] == ["DisplayName", "REG_SZ", "Tessaron 2.0"])
 
 
+def sample_entries():
+    return list(makesetup.list_entries((TREE / "bin" / "shortcut.conf").read_bytes()))
+
+
 def sample_shortcuts():
     """The Start-menu files (relative to Programs\\TESSARON) of the sample list."""
     return [Path(fields[2], fields[1]) if fields[2] else Path(fields[1])
-            for section, fields in makesetup.list_entries((TREE / "bin" / "shortcut.conf").read_bytes())
-            if section in ("[SHORTCUT]", "[URL]")]
+            for section, fields in sample_entries() if section in ("[SHORTCUT]", "[URL]")]
 
 
-def menu_folder():
-    return maker.programs(PREFIX) / "TESSARON"
+def sample_desktop_copies():
+    """The desktop files of the sample list (field 4 is 1)."""
+    return [fields[1] for _, fields in sample_entries() if len(fields) > 3 and fields[3].strip() == "1"]
+
+
+def every_users():
+    """Every user's Programs folder and desktop."""
+    return maker.common_programs(PREFIX), maker.common_desktop(PREFIX)
+
+
+def the_users():
+    """The installing user's own Programs folder and desktop."""
+    return maker.programs(PREFIX), maker.desktop(PREFIX)
+
+
+def menu_folder(programs=None):
+    """Programs\\TESSARON of every user's Start menu, or of the Programs folder given."""
+    return (programs or maker.common_programs(PREFIX)) / "TESSARON"
+
+
+def shortcuts_in(programs, desktop):
+    """Which of the sample list's shortcuts a Programs folder and a desktop hold."""
+    return ([name for name in sample_shortcuts() if (menu_folder(programs) / name).is_file()] +
+            [name for name in sample_desktop_copies() if (desktop / name).is_file()])
 
 
 def tree_files(root):
@@ -62,24 +92,67 @@ def tray_icons(count, timeout=10):
         time.sleep(0.1)
 
 
+def processes(name):
+    """How many processes of the prefix (on every desktop) run the program name."""
+    done = subprocess.run(["wine", "wmic", "process", "get", "name"], env=PREFIX.env(), stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120)
+    return [line.strip().lower() for line in done.stdout.decode("utf-16", "replace").splitlines()].count(name.lower())
+
+
 def end_agents():
-    """Closes whatever agent runs in the session."""
+    """Closes whatever agent runs in the session, on every desktop."""
     for _ in range(3):
         if driver("find", 0)[0] != 0:
-            return
+            break
         driver("menu", 60000, choose(CLOSE))
         driver("gone", 10000)
+    if processes(AGENT):
+        PREFIX.wine_run(["taskkill", "/f", "/im", AGENT])
 
 
 def wipe():
-    """No installation, Run value, uninstall entry or shortcuts left."""
+    """No installation, Run value, uninstall entry, shortcuts or logs left."""
     end_agents()
     for key in (TESSARON_KEY,):
         PREFIX.reg("delete", key, "/f")
     PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
-    shutil.rmtree(menu_folder(), ignore_errors=True)
-    shutil.rmtree(PREFIX.drive_c / "t", ignore_errors=True)
-    shutil.rmtree(PREFIX.unix_path(PREFIX.program_files) / "Tessaron", ignore_errors=True)
+    for programs, desktop in (every_users(), the_users()):
+        shutil.rmtree(menu_folder(programs), ignore_errors=True)
+        for name in sample_desktop_copies():
+            (desktop / name).unlink(missing_ok=True)
+    for folder in (PREFIX.drive_c / "t", PREFIX.drive_c / "Apps", PREFIX.unix_path(PREFIX.program_files) / "Tessaron"):
+        shutil.rmtree(folder, ignore_errors=True)
+    for log in (SETUP_LOG, UNINSTALL_LOG):
+        (PREFIX.user_folder("Temp") / log).unlink(missing_ok=True)
+
+
+def files_and_bytes(folder):
+    return {rel: (Path(folder) / rel).read_bytes() for rel in tree_files(folder)}
+
+
+def icacls_line(home):
+    """The access-list command that the setup records for a folder outside Program Files."""
+    return ('"C:\\windows\\system32\\icacls.exe" "%s" /inheritance:r /grant:r '
+            '*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX' % home)
+
+
+@contextlib.contextmanager
+def shell_stand_in():
+    """The recorder in the place of C:\\windows\\explorer.exe for the
+    with-block: yields the environment in which Wine runs that file (every
+    other process runs Wine's own explorer) and the file of its records.
+    Wine's is kept beside it and put back, also after a run cut short."""
+    windows = PREFIX.drive_c / "windows"
+    shell, kept, rec = windows / "explorer.exe", windows / "explorer.exe.wine", windows / "explorer.rec"
+    if not kept.exists():
+        os.replace(shell, kept)
+    shutil.copyfile(PREFIX.testbin / "recorder.exe", shell)
+    rec.unlink(missing_ok=True)
+    try:
+        yield {"WINEDLLOVERRIDES": PREFIX.env()["WINEDLLOVERRIDES"] + ";explorer.exe=n"}, rec
+    finally:
+        os.replace(kept, shell)
+        rec.unlink(missing_ok=True)
 
 
 class InstallerTest(unittest.TestCase):
@@ -96,11 +169,14 @@ class InstallerTest(unittest.TestCase):
             self.assertEqual((inst.home.unix / rel).read_bytes(), (TREE / rel).read_bytes(), rel)
         self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], inst.run_value)
         self.assertEqual(uninstall_entries(), 1)
-        for name in sample_shortcuts():
-            self.assertTrue((menu_folder() / name).is_file(), name)
+        # Every user's, and none in the installing user's own folders.
+        self.assertEqual(shortcuts_in(*every_users()), sample_shortcuts() + sample_desktop_copies())
+        self.assertEqual(shortcuts_in(*the_users()), [])
 
     def assert_removed(self, inst):
-        self.assertFalse(menu_folder().exists())
+        for programs, desktop in (every_users(), the_users()):
+            self.assertFalse(menu_folder(programs).exists())
+            self.assertEqual(shortcuts_in(programs, desktop), [])
         self.assertNotIn(RUN_VALUE, PREFIX.reg_values(RUN_KEY) or {})
         self.assertIsNone(PREFIX.reg_values(TESSARON_KEY))
         self.assertEqual(uninstall_entries(), 0)
@@ -128,8 +204,14 @@ class Install(InstallerTest):
         })
         # The sample's URL entry ends in '|', so the maker reads its icon field.
         self.assertEqual((menu_folder() / "Tessaron Administration.url").read_bytes(),
-                         b"[InternetShortcut]\r\nURL=http://localhost:8080/tessaron/status.jsp\r\n"
+                         b"[InternetShortcut]\r\nURL=http://127.0.0.1:8080/tessaron/status.jsp\r\n"
                          b"IconFile=" + home.encode() + b"\\bin\\KorvexShortcutMaker.exe\r\nIconIndex=6\r\n")
+        # Outside Program Files: the folder's own access list (Wine's icacls
+        # stores none, so the command is what can be checked).
+        log = read_log(PREFIX, SETUP_LOG)
+        self.assertTrue(any(line.endswith(icacls_line(home)) for line in log), log)
+        self.assertIn("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 0", log)
+        self.assertEqual(log[-1], "Exit code: 0")
 
     def test_the_run_value_starts_an_agent_that_finds_its_programs(self):
         # At logon the agent runs in the system folder; "C:\t\Tessaron" would
@@ -151,20 +233,24 @@ class Install(InstallerTest):
         first = SetupInstallation(PREFIX, PREFIX.program_files + "\\Tessaron", SETUP)
         first.install(folder=False)
         self.assert_installed(first)
+        self.assertEqual([line for line in read_log(PREFIX, SETUP_LOG) if "icacls" in line], [])
         self.inst.install()
         self.assertFalse(first.home.unix.exists())
         self.assert_installed(self.inst)
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
 
     def test_a_failing_shortcut_maker_fails_the_silent_install(self):
-        # An earlier shortcut list that no program can open: the setup keeps
-        # it (it did not write it) and the maker cannot read it.
+        # An earlier installation unpacked from the zip, whose shortcut list
+        # no program can open: the setup keeps it (it did not write it) and
+        # the maker cannot read it.
         conf = self.inst.bin.unix / "shortcut.conf"
         conf.parent.mkdir(parents=True)
         shutil.copyfile(TREE / "bin" / "shortcut.conf", conf)
+        shutil.copyfile(TREE / "bin" / AGENT, conf.with_name(AGENT))
         ready, stop = self.inst.home.unix / "locked", self.inst.home.unix / "unlock"
         locker = PREFIX.start_program('"%s" "%s\\bin\\shortcut.conf" "%s" "%s"' % (
-            PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.home.win, PREFIX.win_path(ready), PREFIX.win_path(stop)))
+            PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.home.win, PREFIX.win_path(ready),
+            PREFIX.win_path(stop)))
         deadline = time.monotonic() + 30
         while not ready.exists() and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -178,6 +264,45 @@ class Install(InstallerTest):
         self.assertNotIn(RUN_VALUE, PREFIX.reg_values(RUN_KEY) or {})
         # What was installed can be uninstalled.
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
+        # The log says why: the maker's code and its own text.
+        log = read_log(PREFIX, SETUP_LOG)
+        ran = log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 2")
+        self.assertIn("shortcut.conf", log[ran + 1])
+        self.assertEqual(log[-1], "Exit code: %d" % EXIT_SHORTCUTS)
+
+    def test_a_quoted_folder_is_read(self):
+        # As PowerShell and deployment tools pass a folder with spaces.
+        inst = SetupInstallation(PREFIX, "C:\\Apps\\Tessaron Server", SETUP)
+        inst.install(quoted=True)
+        self.assert_installed(inst)
+
+
+class Refusals(InstallerTest):
+    def test_a_folder_that_cannot_take_the_installation_is_refused_with_nothing_written(self):
+        other, other_path = PREFIX.scratch("Other")
+        (other_path / "bin").mkdir()
+        (other_path / "Uninstall.exe").write_bytes(b"MZ another product's uninstaller")
+        (other_path / "bin" / "info.exe").write_bytes(b"MZ another product's program")
+        (PREFIX.drive_c / "t" / "a file").write_bytes(b"not a folder")
+        before = files_and_bytes(PREFIX.drive_c / "t"), sorted(p.name for p in PREFIX.drive_c.iterdir())
+        cases = [  # /D=, what the log says of it
+            (other, other + " holds files, but no installation of Tessaron"),
+            ("C:\\t\\a file", "C:\\t\\a file is a file, not a folder."),
+            ("C:\\", "C:\\ is the root of a drive"),
+            ("C:\\t\\a file\\Tessaron", "The folder C:\\t\\a file\\Tessaron cannot be created."),
+            ("Tessaron", '"Tessaron" is not the full path of a folder'),
+            ("", '"" is not the full path of a folder'),  # as a script with an unset variable writes it
+        ]
+        for folder, reason in cases:
+            with self.subTest(folder=folder):
+                run_setup(PREFIX, SETUP, " /D=" + folder, expect=EXIT_REFUSED)
+                log = read_log(PREFIX, SETUP_LOG)
+                self.assertTrue(log[-2].startswith(reason), log)
+                self.assertEqual(log[-1], "Exit code: %d" % EXIT_REFUSED)
+                self.assertEqual((files_and_bytes(PREFIX.drive_c / "t"), sorted(p.name for p in PREFIX.drive_c.iterdir())),
+                                 before)
+                self.assertFalse((PREFIX.unix_path(PREFIX.program_files) / "Tessaron").exists())
+                self.assert_removed(None)
 
 
 class Uninstall(InstallerTest):
@@ -188,6 +313,9 @@ class Uninstall(InstallerTest):
         self.assert_removed(self.inst)
         self.assertEqual(tree_files(self.inst.home.unix), ["bin/tessaron.log"])
         self.assertEqual(sorted(p.name for p in self.inst.home.unix.iterdir()), ["bin"])
+        log = read_log(PREFIX, UNINSTALL_LOG)
+        self.assertIn("KorvexShortcutMaker.exe -p tessaron -a -q -d: exit code 0", log)
+        self.assertEqual(log[-1], "Exit code: 0")
 
     def test_install_uninstall_and_install_again(self):
         self.inst.install()
@@ -216,6 +344,47 @@ class Uninstall(InstallerTest):
         self.assertEqual(tree_files(self.inst.home.unix), ["repository/conf/wrapper.conf"])
 
 
+class Upgrade(InstallerTest):
+    def test_an_upgrade_and_a_move_keep_the_server_address_of_the_logon_entry(self):
+        self.inst.install()
+        address = lambda value: value.replace("*http://127.0.0.1:8080/*", "*http://127.0.0.1:18080/*")  # noqa: E731
+        PREFIX.reg("add", RUN_KEY, "/v", RUN_VALUE, "/d", address(self.inst.run_value), "/f")
+        self.inst.install()
+        self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], address(self.inst.run_value))
+        moved = SetupInstallation(PREFIX, "C:\\t\\Moved", SETUP)
+        moved.install()
+        self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], address(moved.run_value))
+
+    def test_a_move_carries_an_edited_wrapper_conf_over_with_the_new_one_beside_it(self):
+        first = SetupInstallation(PREFIX, "C:\\t\\A", SETUP)
+        first.install()
+        rel = "repository/conf/wrapper.conf"
+        edited = (first.home.unix / rel).read_bytes() + b"wrapper.java.command=D:\\Java\\bin\\java.exe\r\n"
+        (first.home.unix / rel).write_bytes(edited)
+        second = SetupInstallation(PREFIX, "C:\\t\\B", SETUP)
+        second.install()
+        self.assertEqual((second.home.unix / rel).read_bytes(), edited)
+        self.assertEqual((second.home.unix / (rel + ".new")).read_bytes(), (TREE / rel).read_bytes())
+        # The unchanged shortcut list is simply the new one.
+        self.assertEqual((second.bin.unix / "shortcut.conf").read_bytes(), (TREE / "bin" / "shortcut.conf").read_bytes())
+        self.assertFalse((second.bin.unix / "shortcut.conf.new").exists())
+        self.assertFalse(first.home.unix.exists())
+        self.assertIn("Carried repository\\conf\\wrapper.conf over from C:\\t\\A, where it had been changed.",
+                      read_log(PREFIX, SETUP_LOG))
+        self.assertEqual(uninstall_entries(), 1)
+
+    def test_an_upgrade_removes_the_installing_users_own_shortcuts_of_an_earlier_installation(self):
+        self.inst.install()
+        # As an earlier setup made them: the maker without -a.
+        bin_dir = self.inst.bin.win
+        run = PREFIX.run_program('"%s\\KorvexShortcutMaker.exe" -p tessaron' % bin_dir, cwd=bin_dir)
+        self.assertEqual(run.exit_code, 0, run.__dict__)
+        self.assertEqual(shortcuts_in(*the_users()), sample_shortcuts() + sample_desktop_copies())
+        self.inst.install()
+        self.assert_installed(self.inst)
+        self.assertIn("KorvexShortcutMaker.exe -p tessaron -q -d: exit code 0", read_log(PREFIX, SETUP_LOG))
+
+
 class RunningAgent(InstallerTest):
     def test_uninstall_ends_the_running_agent_and_removes_its_icon(self):
         self.inst.install()
@@ -240,7 +409,50 @@ class RunningAgent(InstallerTest):
         self.assertEqual(code, 0, "the new agent did not start")
         self.assertNotEqual(int(text.split()[1]), old_pid)
         self.assertEqual(tray_icons(1), 1)
+        # Started by the shell with no command line, it finds its installation by itself.
+        PREFIX.copy_program("recorder.exe", self.inst.bin.unix, "tessaron.exe", source=PREFIX.testbin)
+        self.assertEqual(driver("menu", 60000, choose(ABOUT))[0], 0)
+        self.assertEqual(len(reports.wait_records(self.inst.bin.unix / "tessaron.rec", 1)), 1)
 
+    def test_a_silent_upgrade_gives_the_agent_back_through_the_shell(self):
+        self.inst.install()
+        pending, _ = self.inst.start_agent()
+        with shell_stand_in() as (env, rec):
+            self.inst.install(extra_env=env)
+            [record] = reports.wait_records(rec, 1)
+        self.assertEqual(pending.wait(60).exit_code, 0)
+        command = '"C:\\windows\\explorer.exe" "%s\\bin\\TessaronAgent.exe"' % self.inst.home.win
+        self.assertEqual(record.cmdline.decode(), command)
+        # The setup started no agent of its own.
+        self.assertEqual(processes(AGENT), 0)
+        self.assertIn("Starting Tessaron Agent through the shell: " + command, read_log(PREFIX, SETUP_LOG))
+
+    def test_uninstall_ends_an_agent_on_another_desktop_and_removes_its_file(self):
+        # A second desktop stands in for another user's session; a program of
+        # its own keeps it, and its notification area, once the agent has gone.
+        desktop = "OtherSession"
+        keeper_win, keeper_dir = PREFIX.scratch("keeper")
+        PREFIX.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=PREFIX.testbin)
+        hold = keeper_dir / "keeper.hold"
+        hold.write_bytes(b"")
+        keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
+        self.addCleanup(keeper.wait)
+        self.addCleanup(hold.unlink, missing_ok=True)
+        reports.wait_records(keeper_dir / "keeper.rec")
+        self.inst.install()
+        pending = PREFIX.start_program(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], cwd="C:\\windows\\system32",
+                                       timeout_ms=300000, desktop=desktop)
+        code, text = driver("-desktop", desktop, "find", 30000)
+        self.assertEqual(code, 0, "the agent did not start on the other desktop")
+        window = text.split()[3]
+        self.assertEqual(driver("find", 0)[0], 1, "the agent runs on this desktop")
+        self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
+        self.inst.uninstall()
+        run = pending.wait(60)
+        self.assertEqual((run.exit_code, run.timed_out), (0, False))
+        self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 1, "the agent's icon is left")
+        self.assertFalse(self.inst.home.unix.exists())
+        self.assertIn("Tessaron Agent was closed in every session.", read_log(PREFIX, UNINSTALL_LOG))
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,8 +11,11 @@ traydriver.exe (TrayDriver); its pop-up menu by keys (MENU below), the same
 for the tests, the demo and the bench.
 """
 import atexit
+import contextlib
 import os
 import shutil
+import subprocess
+import time
 
 from harness.prefix import Installation
 from harness.reports import records
@@ -61,9 +64,10 @@ class TrayDriver:
     def __call__(self, *args, timeout=180):
         return self.prefix.tool_output("traydriver.exe", *args, timeout=timeout)
 
-    def window(self, timeout_ms=30000):
-        """Waits until the agent's window exists; returns the agent's process id."""
-        code, text = self("find", timeout_ms)
+    def window(self, *on, timeout_ms=30000):
+        """Waits until the agent's window exists (on traydriver's desktop,
+        or the one that the words on name); returns the agent's process id."""
+        code, text = self(*on, "find", timeout_ms)
         assert code == 0, "the agent's window did not appear"
         return int(text.split()[1])
 
@@ -77,6 +81,29 @@ class TrayDriver:
         facts = dict(zip(words[::2], (int(w) for w in words[1::2])))
         prompts = facts["known"] and not facts["elevated"] and (facts["type"] == 3 or facts["lua"])
         return ('"%s" %s' if prompts else "%s %s") % (SYSTEM_NET, arguments)
+
+    def tray_icons(self):
+        """How many icons the notification area shows."""
+        return int(self("tray")[1].split()[1])
+
+    @contextlib.contextmanager
+    def icon_beside(self):
+        """An icon of traydriver's beside the running agent's for the with-block,
+        until the agent has ended: Wine takes 2 s to hide a notification area
+        that loses its last icon, and the agent's removal of its own waits for
+        that, which would hide how soon the agent ends."""
+        shown = self.tray_icons()
+        beside = subprocess.Popen(["wine", self.prefix.win_path(self.prefix.testbin / "traydriver.exe"), "beside",
+                                   "120000"], env=self.prefix.env(), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 30
+            while self.tray_icons() == shown and time.monotonic() < deadline:
+                time.sleep(0.1)
+            assert self.tray_icons() == shown + 1, "traydriver's icon did not appear"
+            yield
+        finally:
+            beside.wait(180)
 
     def check_tray_images(self, test, exe, tray_size, steps):
         """For each step (traydriver commands, then the icon size the agent
@@ -152,6 +179,7 @@ class AgentInstallation(Installation):
         self.driver = TrayDriver(prefix)
         self.pending = None
         self.pid = None
+        self.on = ()  # traydriver's words for the agent's desktop
 
     def rec(self, name):
         """The records of a stand-in; those of net are the system folder's."""
@@ -164,14 +192,17 @@ class AgentInstallation(Installation):
         """The arguments (after the program) of every start of a stand-in, as text."""
         return [[a.decode("latin-1") for a in r.argv[1:]] for r in self.records(name)]
 
-    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None):
+    def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None, desktop=None):
         """Starts the agent with the command-line tail in cwd (default: its bin
-        folder); with wait, until its window exists."""
+        folder), on a desktop of that name if one is given; with wait, until
+        its window exists."""
         line = '"%s"%s' % (self.exe, " " + tail if tail else "")
+        self.on = ("-desktop", desktop) if desktop else ()
         self.pending = self.prefix.start_program(line, cwd=cwd or self.bin.win, timeout_ms=timeout_ms,
-                                                 extra_env=dict(net_from_file(self.prefix), **(env or {})))
+                                                 extra_env=dict(net_from_file(self.prefix), **(env or {})),
+                                                 desktop=desktop)
         if wait:
-            self.pid = self.driver.window()
+            self.pid = self.driver.window(*self.on)
         return self.pending
 
     def close(self):
@@ -184,9 +215,9 @@ class AgentInstallation(Installation):
         """Ends the agent however it is, at the end of a test."""
         if self.pending is None:
             return
-        if self.driver("find", 0)[0] == 0:
-            self.driver("menu", 60000, choose(CLOSE))
-        if self.driver("gone", 10000)[0] != 0 and self.pid:
+        if self.driver(*self.on, "find", 0)[0] == 0:
+            self.driver(*self.on, "menu", 60000, choose(CLOSE))
+        if self.driver(*self.on, "gone", 10000)[0] != 0 and self.pid:
             self.prefix.wine_run(["taskkill", "/f", "/pid", str(self.pid)])
         self.pending.wait(60)
         self.pending = None

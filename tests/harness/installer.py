@@ -1,5 +1,5 @@
 """Tessaron-Setup.exe as the tests and the demo drive it: silent installs
-and uninstalls, and the registry keys the setup writes."""
+and uninstalls, the registry keys the setup writes and its logs."""
 import time
 
 from harness.agent import TrayDriver, logon_command
@@ -9,6 +9,23 @@ UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 TESSARON_KEY = UNINST_KEY + r"\Tessaron"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 RUN_VALUE = "TessaronAgent"
+SETUP_LOG = "Tessaron-Setup.log"
+UNINSTALL_LOG = "Tessaron-Uninstall.log"
+
+
+def read_log(prefix, name):
+    """The lines of the setup's or the uninstaller's log in %TEMP%, [] when there is none."""
+    path = prefix.user_folder("Temp") / name
+    return path.read_bytes().decode("utf-16").splitlines() if path.exists() else []
+
+
+def run_setup(prefix, setup, arguments, expect=0, extra_env=None):
+    """Runs the setup silently (/S and the arguments); checks its exit code
+    and that it showed no box."""
+    run = prefix.run_program('"%s" /S%s' % (prefix.win_path(setup), arguments), timeout_ms=180000,
+                             extra_env=extra_env)
+    assert (run.exit_code, run.timed_out, run.boxes) == (expect, False, []), run.__dict__
+    return run
 
 
 class SetupInstallation(Installation):
@@ -20,24 +37,26 @@ class SetupInstallation(Installation):
         self.uninstaller = (self.home / "Uninstall.exe").win
         self.run_value = logon_command(home)
 
-    def install(self, expect=0, folder=True):
-        """A silent install (into this folder unless folder is False)."""
-        line = '"%s" /S' % self.prefix.win_path(self.setup) + (" /D=" + self.home.win if folder else "")
-        run = self.prefix.run_program(line, timeout_ms=180000)
-        assert (run.exit_code, run.timed_out, run.boxes) == (expect, False, []), run.__dict__
-        return run
+    def install(self, expect=0, folder=True, quoted=False, extra_env=None):
+        """A silent install (into this folder unless folder is False; quoted:
+        as "/D=<folder>") with extra_env's variables."""
+        arguments = (' "/D=%s"' % self.home.win if quoted else " /D=" + self.home.win) if folder else ""
+        return run_setup(self.prefix, self.setup, arguments, expect, extra_env)
 
     def uninstall(self):
         """The silent uninstall, as Apps and features starts it: the
         uninstaller goes on from a copy of itself, and its last step removes
-        the uninstall key."""
+        the uninstall key; then it writes its exit code to its log."""
         run = self.prefix.run_program('"%s" /S' % self.uninstaller, timeout_ms=180000)
         assert (run.exit_code, run.boxes) == (0, []), run.__dict__
         deadline = time.monotonic() + 60
         while self.prefix.reg_values(TESSARON_KEY) is not None and time.monotonic() < deadline:
             time.sleep(0.2)
         assert self.prefix.reg_values(TESSARON_KEY) is None, "the uninstaller did not finish"
-        time.sleep(0.5)  # it leaves right after the key
+        while (not (read_log(self.prefix, UNINSTALL_LOG) or [""])[-1].startswith("Exit code:")
+               and time.monotonic() < deadline):
+            time.sleep(0.2)
+        time.sleep(0.5)  # it leaves right after its log
 
     def start_agent(self):
         """Starts the Run value's command line as logon does (in the system

@@ -237,11 +237,14 @@ class Prefix:
         shutil.copyfile(Path(source or self.bin) / name, dest)
         return dest
 
-    def start_program(self, command_line, cwd=None, timeout_ms=60000, work=None, extra_env=None):
+    def start_program(self, command_line, cwd=None, timeout_ms=60000, work=None, extra_env=None, desktop=None):
         """Starts command_line (bytes or str, passed to CreateProcessA as it
         is) under the watcher without waiting; returns a Started, whose
         wait() gives the Run. extra_env adds environment variables, which
-        Windows programs see too."""
+        Windows programs see too. desktop: a desktop of that name (made by
+        Wine's explorer, 800x600, or joined when it exists), a stand-in for
+        another session: the default desktop's windows and notification area
+        see nothing of it."""
         work = Path(work or (self.folder / "runs"))
         work.mkdir(parents=True, exist_ok=True)
         stamp = "%d-%d" % (os.getpid(), time.monotonic_ns())
@@ -251,8 +254,9 @@ class Prefix:
         if isinstance(command_line, str):
             command_line = command_line.encode("latin-1")
         command.write_bytes(command_line)  # passed on byte for byte, with no quoting by wine
-        args = ["wine", self.win_path(self.testbin / "watcher.exe"), self.win_path(started.report),
-                str(timeout_ms), cwd or "-", self.win_path(command)]
+        args = ["wine"] + (["explorer", "/desktop=%s,800x600" % desktop] if desktop else []) + [
+            self.win_path(self.testbin / "watcher.exe"), self.win_path(started.report), str(timeout_ms), cwd or "-",
+            self.win_path(command)]
         with open(started.out, "wb") as o, open(started.err, "wb") as e:
             started.proc = subprocess.Popen(args, env=self.env(extra_env), stdin=subprocess.DEVNULL,
                                             stdout=o, stderr=e)

@@ -27,6 +27,10 @@ sent as UTF-8):
     no_reason(data)     a status line without reason phrase, "HTTP/1.1 200 "
     cookie(data)        a session cookie (Set-Cookie) with the response
     late_body(s, data)  the head at once, the body s seconds later
+    trickled_body(s, data)
+                        the head at once, then the body a byte every s seconds
+    trickled_head(s, data)
+                        the head and then the body, a byte every s seconds
     chunked(data, n)    Transfer-Encoding: chunked, n bytes a chunk
     jsp(*fields, charset="utf-8", directives=2)
                         the fields as a JSP page writes them: a blank line
@@ -68,16 +72,19 @@ def _bytes(data, charset="utf-8"):
 
 
 def response(data, code=200, reason=None, charset="utf-8", framing="length", lower=False, headers=(),
-             pause=0.0, chunk=0):
+             pause=0.0, chunk=0, trickle=0.0, trickle_head=False):
     """An HTTP response; the helpers below are its kinds.
 
     framing: "length" (Content-Length), "close" (none, the close ends the
     body) or "chunked"; lower: header names in lower case; headers: more
-    (name, value) pairs; pause: seconds between the head and the body."""
+    (name, value) pairs; pause: seconds between the head and the body;
+    trickle: seconds between the bytes of the body, and of the head too
+    with trickle_head."""
     if reason is None:
         reason = "OK" if code == 200 else "Error"
     return ("response", dict(payload=_bytes(data, charset), code=code, reason=reason, charset=charset,
-                             framing=framing, lower=lower, headers=tuple(headers), pause=pause, chunk=chunk))
+                             framing=framing, lower=lower, headers=tuple(headers), pause=pause, chunk=chunk,
+                             trickle=trickle, trickle_head=trickle_head))
 
 
 def reply(*fields):
@@ -110,6 +117,14 @@ def cookie(data):
 
 def late_body(seconds, data):
     return response(data, pause=seconds)
+
+
+def trickled_body(seconds, data):
+    return response(data, trickle=seconds)
+
+
+def trickled_head(seconds, data):
+    return response(data, trickle=seconds, trickle_head=True)
 
 
 def chunked(data, size=5):
@@ -259,12 +274,19 @@ class _Handler(socketserver.BaseRequestHandler):
         head += "".join("%s: %s\r\n" % (name.lower() if r["lower"] else name, value) for name, value in fields)
         head = (head + "\r\n").encode("latin-1")
         try:
-            if r["pause"]:
+            if r["pause"] or (r["trickle"] and not r["trickle_head"]):
                 conn.sendall(head)
                 if server._stopping.wait(r["pause"]):
                     return
                 head = b""
-            conn.sendall(head + payload)
+            if not r["trickle"]:
+                conn.sendall(head + payload)
+                return
+            data = head + payload
+            for i in range(len(data)):
+                conn.sendall(data[i:i + 1])
+                if server._stopping.wait(r["trickle"]):
+                    return
         except OSError:
             pass
 

@@ -2,7 +2,9 @@
 // net, info, vellup). It appends what it was given to <its own path>.rec:
 // the whole command line, argv as the C run-time splits it and its current
 // directory, each field as "name length\n" followed by the bytes and "\n",
-// the record closed by "end\n". A test reads the file.
+// the record closed by "end\n". A test reads the file. While a file <its own
+// path>.hold exists, it goes on running after its record (a program that
+// takes its time, such as an updater), until the test removes that file.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -35,6 +37,8 @@ int main()
     const char* dot = strrchr(path.c_str(), '.');
     if (dot && !strchr(dot, '\\'))
         path.truncate(static_cast<size_t>(dot - path.c_str()));
+    Buf hold;
+    hold.assign(path).append(".hold");
     path.append(".rec");
 
     // Several stand-ins may finish at once: retry while another one writes.
@@ -45,6 +49,8 @@ int main()
             DWORD written;
             WriteFile(file, record.c_str(), static_cast<DWORD>(record.size()), &written, nullptr);
             CloseHandle(file);
+            while (GetFileAttributesA(hold.c_str()) != INVALID_FILE_ATTRIBUTES)
+                Sleep(50);
             return 0;
         }
         Sleep(10);

@@ -10,10 +10,12 @@
 //                             failed. Exit code 0 when none failed, 1 when
 //                             some did, 2 on bad use.
 //
-// Each request is made as agent/fetch.cpp makes it: one session for all
-// (direct, the agent's name, 30-second time-outs, one connect retry), a
-// connection and a request handle of its own with the same time-outs, the
-// flags that keep the cache out, and the body read to its end.
+// Each request is made as agent/fetch.cpp makes it: one asynchronous
+// session for all (direct, the agent's name, a status callback that sets an
+// event, 30-second time-outs, one connect retry), a connection and a request
+// handle of its own with a context of their own and the same time-outs, the
+// flags that keep the cache out, and the body read to its end, a pending
+// call waited for on the event.
 #include <windows.h>
 
 #include <psapi.h>
@@ -25,6 +27,10 @@
 namespace {
 
 const DWORD kTimeoutMs = 30000;
+// WinINet's asynchronous calls run on a pool of Wine's, which starts one
+// more thread (a megabyte of stack) when calls come close together and lets
+// it go after 5 s without work: the figures are read once it has.
+const DWORD kQuietMs = 6000;
 
 void setTimeouts(HINTERNET handle)
 {
@@ -67,29 +73,56 @@ bool crack(const char* url, Target& target)
     return true;
 }
 
+HANDLE completed;
+INTERNET_ASYNC_RESULT result;
+DWORD_PTR lastContext;
+
+void CALLBACK statusCallback(HINTERNET, DWORD_PTR, DWORD status, LPVOID info, DWORD)
+{
+    if (status == INTERNET_STATUS_REQUEST_COMPLETE) {
+        result = *static_cast<INTERNET_ASYNC_RESULT*>(info);
+        SetEvent(completed);
+    }
+}
+
+bool finish(BOOL done)
+{
+    if (done)
+        return true;
+    if (GetLastError() != ERROR_IO_PENDING || WaitForSingleObject(completed, kTimeoutMs) != WAIT_OBJECT_0)
+        return false;
+    return result.dwResult != 0;
+}
+
 bool get(HINTERNET session, const Target& target)
 {
+    DWORD_PTR context = ++lastContext;
     HINTERNET connection =
-        InternetConnectA(session, target.host, target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        InternetConnectA(session, target.host, target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, context);
     if (!connection)
         return false;
     setTimeouts(connection);
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                  INTERNET_FLAG_NO_UI;
+                  INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (target.secure)
         flags |= INTERNET_FLAG_SECURE;
     bool ok = false;
-    HINTERNET request = HttpOpenRequestA(connection, "GET", target.object, nullptr, nullptr, nullptr, flags, 0);
+    HINTERNET request =
+        HttpOpenRequestA(connection, "GET", target.object, nullptr, nullptr, nullptr, flags, context);
     if (request) {
         setTimeouts(request);
-        if (HttpSendRequestA(request, nullptr, 0, nullptr, 0)) {
-            char chunk[4096];
-            DWORD got;
+        ResetEvent(completed);
+        if (finish(HttpSendRequestA(request, nullptr, 0, nullptr, 0))) {
+            static char chunk[4096];
+            static INTERNET_BUFFERSA buffers;
             for (;;) {
-                got = 0;
-                if (!InternetReadFile(request, chunk, sizeof chunk, &got))
+                buffers.dwStructSize = sizeof buffers;
+                buffers.lpvBuffer = chunk;
+                buffers.dwBufferLength = sizeof chunk;
+                ResetEvent(completed);
+                if (!finish(InternetReadFileExA(request, &buffers, IRF_ASYNC, context)))
                     break;
-                if (got == 0) {
+                if (buffers.dwBufferLength == 0) {
                     ok = true;
                     break;
                 }
@@ -141,9 +174,12 @@ int main(int argc, char** argv)
         return 2;
     long first = atol(argv[2]);
     long more = atol(argv[3]);
-    HINTERNET session = InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-    if (!session)
+    completed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HINTERNET session =
+        InternetOpenA("TessaronAgent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    if (!completed || !session)
         return 1;
+    InternetSetStatusCallbackA(session, statusCallback);
     setTimeouts(session);
     DWORD retries = 1;
     InternetSetOptionA(session, INTERNET_OPTION_CONNECT_RETRIES, &retries, sizeof retries);
@@ -152,9 +188,11 @@ int main(int argc, char** argv)
     for (long i = 0; i < first; ++i)
         failed += get(session, target) ? 0 : 1;
     Buf out;
+    Sleep(kQuietMs);
     appendStats(out, "before");
     for (long i = 0; i < more; ++i)
         failed += get(session, target) ? 0 : 1;
+    Sleep(kQuietMs);
     appendStats(out, "after");
     out.append("failed ").appendInt(failed).appendChar('\n');
     DWORD written;

@@ -1,8 +1,31 @@
 // traydriver: drives a running TessaronAgent from outside, as the shell, the
-// timer and the user would.
-//   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n>"
+// timer, the user and the setup would.
+//   traydriver -desktop NAME COMMAND ...
+//                                     runs COMMAND on the desktop NAME (as the agent there
+//                                     sees it: its windows, its notification area)
+//   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n> window <hwnd>"
 //   traydriver gone TIMEOUT_MS        waits until the agent's window has gone
-//   traydriver tick N                 sends N timer ticks, each handled before the next
+//   traydriver tick N [AWAIT]         sends N timer ticks, each handled before the next; with
+//                                     AWAIT (a file name), each once no process of that name
+//                                     runs (an updater the tick before started has ended)
+//   traydriver close TIMEOUT_MS       posts WM_CLOSE to the agent's window and waits until its
+//                                     process has ended; prints "ended <ms>"
+//   traydriver ended NAME TIMEOUT_MS  waits until no process of the file name NAME runs
+//   traydriver close-all TIMEOUT_MS   as the setup does: sets the agents' close event, waits
+//                                     until no TessaronAgent.exe runs, resets the event;
+//                                     prints "ended <ms>"
+//   traydriver closeacl               prints the access list of the agents' close event (SDDL)
+//   traydriver hasicon HWND           exit code 0 when the notification area has the icon of
+//                                     the window HWND (the agent's, as find printed it)
+//   traydriver beside TIMEOUT_MS      shows an icon of its own beside the agent's until the
+//                                     agent's window has gone (at most TIMEOUT_MS): Wine
+//                                     hides a notification area that has lost its last icon,
+//                                     which takes it 2 s with no window manager, and the
+//                                     agent's removal of its icon waits for that
+//   traydriver answers MS             for MS milliseconds, every 50 ms, times how long the
+//                                     agent's window takes to answer a sent WM_NULL; prints
+//                                     "answers <n> longest <us> median <us>" (a message not
+//                                     answered within 5 s counts as 5 s)
 //   traydriver click LPARAM           posts the icon's callback with a mouse message
 //   traydriver menu TIMEOUT_MS KEYS   right click, waits for the pop-up menu (prints
 //                                     "opened <ms> at <left> <top> <right> <bottom>"), then
@@ -29,10 +52,13 @@
 // Exit code 0 on success, 1 when the awaited thing did not happen, 2 on bad use.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <psapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <stdlib.h>
 #include <string.h>
+#include <tlhelp32.h>
 
 #include "buf.h"
 #include "resource.h"
@@ -150,6 +176,152 @@ int menu(HWND w, DWORD timeoutMs, const char* keys)
             return 1;
         Sleep(20);
     }
+    return 0;
+}
+
+// Whether a process of this file name (without its folder) runs.
+bool processRuns(const char* name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+        const char* base = strrchr(entry.szExeFile, '\\');
+        found = lstrcmpiA(base ? base + 1 : entry.szExeFile, name) == 0;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+bool awaitEnd(const char* name, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (processRuns(name)) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+int closeAgent(HWND w, DWORD timeoutMs)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return 1;
+    DWORD start = GetTickCount();
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    Buf line("ended ");
+    line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
+    out(line);
+    CloseHandle(process);
+    return ended ? 0 : 1;
+}
+
+int closeAll(DWORD timeoutMs)
+{
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, AGENT_CLOSE_EVENT);
+    if (!event)
+        return 1;
+    DWORD start = GetTickCount();
+    SetEvent(event);
+    bool ended = awaitEnd("TessaronAgent.exe", timeoutMs);
+    ResetEvent(event);
+    CloseHandle(event);
+    Buf line("ended ");
+    line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
+    out(line);
+    return ended ? 0 : 1;
+}
+
+int closeAcl()
+{
+    HANDLE event = OpenEventA(READ_CONTROL, FALSE, AGENT_CLOSE_EVENT);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    char* text = nullptr;
+    if (!event || GetSecurityInfo(event, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                                  nullptr, &descriptor) != ERROR_SUCCESS ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return 1;
+    Buf line(text);
+    out(line.appendChar('\n'));
+    return 0;
+}
+
+// A change of nothing succeeds only for an icon that the notification area has.
+int hasIcon(HWND w)
+{
+    NOTIFYICONDATAA icon = {};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = w;
+    icon.uID = 0;
+    icon.uFlags = 0;
+    return Shell_NotifyIconA(NIM_MODIFY, &icon) ? 0 : 1;
+}
+
+int compareTimes(const void* a, const void* b)
+{
+    LONGLONG x = *static_cast<const LONGLONG*>(a), y = *static_cast<const LONGLONG*>(b);
+    return x < y ? -1 : x > y;
+}
+
+int answers(HWND w, DWORD forMs)
+{
+    const DWORD kUnanswered = 5000;
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    static LONGLONG times[4096];
+    int n = 0;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < forMs && n < 4096) {
+        DWORD_PTR result;
+        QueryPerformanceCounter(&before);
+        BOOL answered = SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, kUnanswered, &result);
+        QueryPerformanceCounter(&after);
+        times[n++] = answered ? (after.QuadPart - before.QuadPart) * 1000000 / frequency.QuadPart
+                              : kUnanswered * 1000LL;
+        Sleep(50);
+    }
+    if (!n)
+        return 1;
+    qsort(times, static_cast<size_t>(n), sizeof times[0], compareTimes);
+    Buf line("answers ");
+    line.appendInt(n).append(" longest ").appendInt(static_cast<long>(times[n - 1]));
+    line.append(" median ").appendInt(static_cast<long>(times[n / 2])).appendChar('\n');
+    out(line);
+    return 0;
+}
+
+int beside(HWND agentWindow, DWORD timeoutMs)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TrayDriverIcon";
+    RegisterClassA(&wc);
+    NOTIFYICONDATAA icon = {};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                                nullptr);
+    icon.uFlags = NIF_ICON;
+    icon.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    if (!Shell_NotifyIconA(NIM_ADD, &icon))
+        return 1;
+    DWORD start = GetTickCount();
+    while (IsWindow(agentWindow) && GetTickCount() - start < timeoutMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(20);
+    }
+    Shell_NotifyIconA(NIM_DELETE, &icon);
     return 0;
 }
 
@@ -441,6 +613,14 @@ int drawIcon(const char* exe, const char* id, int size, int draw, const char* fi
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && strcmp(argv[1], "-desktop") == 0) {
+        // Before this thread has a window of its own, or the switch fails.
+        HDESK desktop = OpenDesktopA(argv[2], 0, FALSE, GENERIC_ALL);
+        if (!desktop || !SetThreadDesktop(desktop))
+            return 1;
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2)
         return 2;
     const char* command = argv[1];
@@ -460,6 +640,14 @@ int main(int argc, char** argv)
         return argc > 3 ? trayIcon(argv[2], static_cast<DWORD>(atoi(argv[3]))) : 2;
     if (strcmp(command, "icon") == 0)
         return argc > 7 ? drawIcon(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]), argv[6], argv[7]) : 2;
+    if (strcmp(command, "close-all") == 0 && argc > 2)
+        return closeAll(static_cast<DWORD>(atoi(argv[2])));
+    if (strcmp(command, "closeacl") == 0)
+        return closeAcl();
+    if (strcmp(command, "hasicon") == 0 && argc > 2)
+        return hasIcon(reinterpret_cast<HWND>(static_cast<LONG_PTR>(atol(argv[2]))));
+    if (strcmp(command, "ended") == 0)
+        return argc > 3 ? (awaitEnd(argv[2], static_cast<DWORD>(atoi(argv[3]))) ? 0 : 1) : 2;
     if (strcmp(command, "gone") == 0) {
         DWORD timeout = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 10000;
         DWORD start = GetTickCount();
@@ -478,7 +666,8 @@ int main(int argc, char** argv)
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         Buf line("pid ");
-        line.appendInt(static_cast<long>(pid)).appendChar('\n');
+        line.appendInt(static_cast<long>(pid)).append(" window ");
+        line.appendInt(static_cast<long>(reinterpret_cast<LONG_PTR>(w))).appendChar('\n');
         out(line);
         return 0;
     }
@@ -486,11 +675,18 @@ int main(int argc, char** argv)
         long n = argc > 2 ? atol(argv[2]) : 1;
         for (long i = 0; i < n; ++i) {
             DWORD_PTR result;
-            if (!SendMessageTimeoutA(w, WM_TIMER, IDT_TIMER1, 0, SMTO_NORMAL, 120000, &result))
+            if ((argc > 3 && !awaitEnd(argv[3], 60000)) ||
+                !SendMessageTimeoutA(w, WM_TIMER, IDT_TIMER1, 0, SMTO_NORMAL, 120000, &result))
                 return 1;
         }
         return 0;
     }
+    if (strcmp(command, "beside") == 0 && argc > 2)
+        return beside(w, static_cast<DWORD>(atoi(argv[2])));
+    if (strcmp(command, "close") == 0 && argc > 2)
+        return closeAgent(w, static_cast<DWORD>(atoi(argv[2])));
+    if (strcmp(command, "answers") == 0 && argc > 2)
+        return answers(w, static_cast<DWORD>(atoi(argv[2])));
     if (strcmp(command, "click") == 0 && argc > 2)
         return PostMessageA(w, WM_AGENT_TRAYICON, 0, atoi(argv[2])) ? 0 : 1;
     if (strcmp(command, "menu") == 0 && argc > 3)

@@ -3,10 +3,12 @@
 #include "codepage1252.h"
 
 namespace fakes {
-std::deque<std::wstring> replies;
+std::deque<Answer> replies;
 std::vector<std::string> fetched;
 std::vector<std::wstring> started;
 std::vector<std::wstring> startedIn;
+std::vector<std::wstring> updaters;
+bool updaterRuns;
 std::vector<std::pair<std::wstring, std::wstring>> elevated;
 TokenFacts token;
 std::vector<std::string> opened;
@@ -15,21 +17,30 @@ bool menuEnabled[menuEntryCount];
 int closed;
 
 namespace {
-void fetchUrl(const char* url, WBuf& reply)
+FetchOutcome fetchUrl(const char* url, WBuf& reply)
 {
     fetched.push_back(url);
-    std::wstring body = L"DELAYED";
+    Answer answer(FETCH_DELAYED);
     if (!replies.empty()) {
-        body = replies.front();
+        answer = replies.front();
         replies.pop_front();
     }
+    // Only a reply has a body of the server's.
+    const std::wstring& body = answer.outcome == FETCH_REPLY ? answer.body : L"DELAYED";
     reply.assign(body.c_str(), body.size());
+    return answer.outcome;
 }
 void startProgram(const wchar_t* commandLine, const wchar_t* folder)
 {
     started.push_back(commandLine);
     startedIn.push_back(folder ? folder : kOwnFolder);
 }
+void startUpdater(const wchar_t* commandLine, const wchar_t* folder)
+{
+    updaters.push_back(commandLine);
+    startProgram(commandLine, folder);
+}
+bool updaterRunning() { return updaterRuns; }
 void startElevated(const wchar_t* program, const wchar_t* parameters) { elevated.emplace_back(program, parameters); }
 void tokenFacts(TokenFacts& facts) { facts = token; }
 void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
@@ -57,9 +68,9 @@ void toAnsi(const wchar_t* text, size_t length, Buf& ansi)
 }
 }  // namespace
 
-const AgentPorts ports = {fetchUrl,      startProgram, commandLineText, openAddress, setMenuText,
-                          setMenuEnabled, loadText,    closeWindow,     startElevated, tokenFacts,
-                          fromAnsi,      toAnsi};
+const AgentPorts ports = {fetchUrl,    startProgram,   startUpdater,  updaterRunning, commandLineText,
+                          openAddress, setMenuText,    setMenuEnabled, loadText,      closeWindow,
+                          startElevated, tokenFacts,   fromAnsi,      toAnsi};
 
 void reset()
 {
@@ -67,6 +78,8 @@ void reset()
     fetched.clear();
     started.clear();
     startedIn.clear();
+    updaters.clear();
+    updaterRuns = false;
     elevated.clear();
     token = TokenFacts();
     opened.clear();
@@ -81,6 +94,6 @@ void reset()
 void startForm(Form1& form, const char* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder);
+    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder, kOwnProgram);
     LoadTexts(form, fakes::ports);
 }

@@ -11,10 +11,20 @@
 #include "agent.h"
 
 namespace fakes {
-extern std::deque<std::wstring> replies;  // bodies the next fetches return; "DELAYED" when none
+// What one fetch comes to: a reply with its body, or another outcome.
+struct Answer {
+    Answer(const wchar_t* reply) : body(reply) {}
+    Answer(std::wstring reply) : body(std::move(reply)) {}
+    Answer(FetchOutcome other) : outcome(other) {}
+    FetchOutcome outcome = FETCH_REPLY;
+    std::wstring body = L"DELAYED";
+};
+extern std::deque<Answer> replies;  // what the next fetches come to; FETCH_DELAYED when none
 extern std::vector<std::string> fetched;  // addresses, as bytes of code page 1252
 extern std::vector<std::wstring> started;    // command lines, in order
 extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
+extern std::vector<std::wstring> updaters;   // the updater's starts, also in started
+extern bool updaterRuns;                     // what updaterRunning answers
 extern std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program and parameters
 extern TokenFacts token;                                             // what tokenFacts answers
 extern std::vector<std::string> opened;
@@ -31,6 +41,8 @@ const wchar_t kOwnFolder[] = L"(the agent's own)";
 #define SYSTEM_FOLDER L"C:\\Windows\\system32"
 #define SYSTEM_NET SYSTEM_FOLDER L"\\net.exe"  // net in it
 const wchar_t kSystemFolder[] = SYSTEM_FOLDER;
+// The agent's own executable, in no bin folder: no home comes from it.
+const wchar_t kOwnProgram[] = L"C:\\Tools\\TessaronAgent.exe";
 
 // A Form1 after start-up from commandLine on a system in kSystemFolder, with
 // its texts loaded.

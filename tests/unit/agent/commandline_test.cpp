@@ -21,7 +21,7 @@ TEST_P(CommandLine, GivesFieldsAndDefaults)
     const Case& c = GetParam();
     Form1 f;
     f.pollCount = 7;
-    ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder);
+    ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder, kOwnProgram);
     EXPECT_EQ(str(f.mainProgram), c.mainProgram);
     EXPECT_EQ(str(f.baseUrl), c.baseUrl);
     EXPECT_EQ(str(f.installDir), c.installDir);
@@ -83,12 +83,68 @@ INSTANTIATE_TEST_SUITE_P(
              L"D:\\Caf\u00E9\u20AC\\bin\\vellup.exe", L"D:\\Caf\u00E9\u20AC\\bin\\info.exe"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+struct HomeCase {
+    const char* name;
+    const char* commandLine;
+    const wchar_t* ownProgram;  // the agent's own executable
+    const wchar_t* installDir;
+    const wchar_t* mainProgram;
+    const wchar_t* binFolder;
+};
+
+class HomeFolder : public ::testing::TestWithParam<HomeCase> {};
+
+// The agent's own folder gives the home only when the command line names
+// neither the main program nor the home.
+TEST_P(HomeFolder, ComesFromTheAgentsBinFolderWhenNothingNamesIt)
+{
+    const HomeCase& c = GetParam();
+    Form1 f;
+    ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder, c.ownProgram);
+    EXPECT_EQ(str(f.installDir), c.installDir);
+    EXPECT_EQ(str(f.mainProgram), c.mainProgram);
+    EXPECT_EQ(str(f.binFolder), c.binFolder);
+}
+
+#define X86_DIR L"C:\\Program Files (x86)\\Tessaron\\"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HomeFolder,
+    ::testing::Values(
+        HomeCase{"NoCommandLine", "", L"C:\\X\\bin\\TessaronAgent.exe", L"C:\\X\\", L"C:\\X\\bin\\tessaron.exe",
+                 L"C:\\X\\bin"},
+        HomeCase{"FolderWithSpaces", "", X86_DIR L"bin\\TessaronAgent.exe", X86_DIR,
+                 L"\"" X86_DIR L"bin\\tessaron.exe\"", X86_DIR L"bin"},
+        HomeCase{"BinInAnyCase", "", L"D:\\T\\Bin\\TessaronAgent.exe", L"D:\\T\\", L"D:\\T\\bin\\tessaron.exe",
+                 L"D:\\T\\bin"},
+        HomeCase{"OnlyABaseUrl", "*http://h/", L"C:\\X\\BIN\\a.exe", L"C:\\X\\", L"C:\\X\\bin\\tessaron.exe",
+                 L"C:\\X\\bin"},
+        HomeCase{"EmptyFields", "**", L"C:\\X\\bin\\a.exe", L"C:\\X\\", L"C:\\X\\bin\\tessaron.exe",
+                 L"C:\\X\\bin"},
+        HomeCase{"BinAtTheDriveRoot", "", L"C:\\bin\\a.exe", L"C:\\", L"C:\\bin\\tessaron.exe", L"C:\\bin"},
+        HomeCase{"NotInBin", "", L"C:\\X\\tools\\a.exe", DEFAULT_DIR, L"\"" DEFAULT_DIR L"bin\\tessaron.exe\"",
+                 DEFAULT_DIR L"bin"},
+        HomeCase{"InAFolderThatEndsInBin", "", L"C:\\X\\robin\\a.exe", DEFAULT_DIR,
+                 L"\"" DEFAULT_DIR L"bin\\tessaron.exe\"", DEFAULT_DIR L"bin"},
+        HomeCase{"InAFolderThatBeginsWithBin", "", L"C:\\X\\bins\\a.exe", DEFAULT_DIR,
+                 L"\"" DEFAULT_DIR L"bin\\tessaron.exe\"", DEFAULT_DIR L"bin"},
+        HomeCase{"OwnPathUnknown", "", nullptr, DEFAULT_DIR, L"\"" DEFAULT_DIR L"bin\\tessaron.exe\"",
+                 DEFAULT_DIR L"bin"},
+        // A command line keeps its meaning.
+        HomeCase{"MainProgramGivesTheHome", "D:\\T\\bin\\t.exe", L"C:\\X\\bin\\a.exe", L"D:\\T\\",
+                 L"D:\\T\\bin\\t.exe", L"D:\\T\\bin"},
+        HomeCase{"MainProgramWithoutAFolderGivesTheDefault", "t.exe", L"C:\\X\\bin\\a.exe", DEFAULT_DIR,
+                 L"t.exe", DEFAULT_DIR L"bin"},
+        HomeCase{"HomeGiven", "*http://h/*D:\\T", L"C:\\X\\bin\\a.exe", L"D:\\T\\",
+                 L"D:\\T\\bin\\tessaron.exe", L"D:\\T\\bin"}),
+    [](const ::testing::TestParamInfo<HomeCase>& info) { return std::string(info.param.name); });
+
 TEST(CommandLine, BuildsAddressesAndCommandsFromTheFields)
 {
     Form1 f;
     f.serviceCommand.assign(L"x");
     f.filterUrl.assign("y");
-    ReadCommandLine(f, fakes::ports, "m.exe*http://h:9/x", kSystemFolder);
+    ReadCommandLine(f, fakes::ports, "m.exe*http://h:9/x", kSystemFolder, kOwnProgram);
     EXPECT_EQ(str(f.agentUrl), "http://h:9/x/tessaron/agent.jsp");
     EXPECT_EQ(str(f.adminUrl), "http://h:9/x/tessaron/status.jsp");
     EXPECT_EQ(str(f.pauseUrl), "http://h:9/x/tessaron/agent.jsp?cmd=PASSTHRU");

@@ -45,7 +45,7 @@ TEST(PollSchedule, UnansweredPollStillRestartsTheCount)
 
 struct Case {
     const char* name;
-    std::wstring body;
+    fakes::Answer answer;
     bool update;
     const wchar_t* notice;  // the info program's argument text, or nullptr
 };
@@ -59,7 +59,7 @@ TEST_P(PollReply, StartsUpdaterAndNotice)
     startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     for (bool atStartup : {true, false}) {
         fakes::started.clear();
-        fakes::replies = {c.body};
+        fakes::replies = {c.answer};
         PollServer(f, fakes::ports, atStartup);
         std::vector<std::wstring> expected;
         if (c.update)
@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NineFieldsUseTheSeventh", L"1*2*3*4*5*6*seven*eight*nine", false, L"seven"},
                       Case{"BlankNotice", L"1*2*3*4*5*6*   ", false, nullptr},
                       Case{"LineEndNotice", L"1*2*3*4*5*6*\r\n", false, nullptr},
-                      Case{"DelayedBody", L"DELAYED", false, nullptr}),
+                      Case{"DelayedBody", L"DELAYED", false, nullptr},
+                      // Only a 2xx answer is a reply, whatever the page says.
+                      Case{"OtherStatus", FETCH_NO_REPLY, false, nullptr},
+                      Case{"Refused", FETCH_REFUSED, false, nullptr},
+                      Case{"NoAnswer", FETCH_DELAYED, false, nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(PollReply, UpdaterStartsOnEveryPoll)
@@ -96,6 +100,27 @@ TEST(PollReply, UpdaterStartsOnEveryPoll)
     }
     std::vector<std::wstring> expected(3, L"\"C:\\Program Files\\Tessaron\\bin\\vellup.exe\"");
     EXPECT_EQ(fakes::started, expected);
+}
+
+TEST(PollReply, NoSecondUpdaterWhileTheFirstRuns)
+{
+    Form1 f;
+    startForm(f, "C:\\K\\bin\\t.exe*http://h/");
+    const struct {
+        bool running;  // whether the updater started before still runs
+        bool starts;
+    } polls[] = {{false, true}, {true, false}, {true, false}, {false, true}};
+    std::vector<std::wstring> expected;
+    for (const auto& poll : polls) {
+        fakes::updaterRuns = poll.running;
+        fakes::replies = {L"1*2*3*UPDATE*5*6*notice"};
+        PollServer(f, fakes::ports, true);
+        if (poll.starts)
+            expected.push_back(L"C:\\K\\bin\\vellup.exe");
+        EXPECT_EQ(fakes::updaters, expected);
+    }
+    // The notices do not wait for the updater.
+    EXPECT_EQ(fakes::started.size(), expected.size() + 4);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void expectState(const Form1& f, const MenuState& s)
 
 struct Case {
     const char* name;
-    std::wstring body;
+    fakes::Answer answer;
     const MenuState* state;
 };
 
@@ -44,7 +44,7 @@ TEST_P(Status, ReplySetsMenuState)
 {
     Form1 f;
     startForm(f, "m.exe*http://h/");
-    fakes::replies.push_back(GetParam().body);
+    fakes::replies.push_back(GetParam().answer);
     RefreshStatus(f, fakes::ports);
     EXPECT_EQ(fakes::fetched, std::vector<std::string>{kAgent});
     expectState(f, *GetParam().state);
@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"LeadingSpaceIsActive", L"1* PASSTHRU*3*4", &kActive},
                       Case{"WithNulIsActive", std::wstring(L"1*PASSTHRU\0*3*4", 15), &kActive},
                       Case{"DelayedBodyChangesNothing", L"DELAYED", &kUnknown},
-                      Case{"DelayedWithLineEndIsStopped", L"DELAYED\n", &kStopped}),
+                      Case{"DelayedWithLineEndIsStopped", L"DELAYED\n", &kStopped},
+                      // Nothing listens: the server is stopped, and can be started.
+                      Case{"RefusedIsStopped", FETCH_REFUSED, &kStopped},
+                      Case{"OtherStatusIsStopped", FETCH_NO_REPLY, &kStopped},
+                      Case{"NoAnswerChangesNothing", FETCH_DELAYED, &kUnknown}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Status, TextsAtStartUpAreTheUnknownState)
@@ -75,6 +79,27 @@ TEST(Status, TextsAtStartUpAreTheUnknownState)
                                             L"s109"};
     for (int e = 0; e < menuEntryCount; ++e)
         EXPECT_EQ(fakes::menuText[e], texts[e]) << e;
+}
+
+TEST(Status, RefusedOrNoReplyStopsARunningServerAndNoAnswerKeepsTheState)
+{
+    const struct {
+        FetchOutcome outcome;
+        const MenuState* state;
+    } cases[] = {{FETCH_REFUSED, &kStopped}, {FETCH_NO_REPLY, &kStopped}, {FETCH_DELAYED, &kActive}};
+    for (const auto& c : cases) {
+        Form1 f;
+        startForm(f, "m.exe*http://h/");
+        fakes::replies = {L"1*2*3*4", c.outcome};
+        RefreshStatus(f, fakes::ports);
+        RefreshStatus(f, fakes::ports);
+        SCOPED_TRACE(c.outcome);
+        // The stopped state keeps the filtering entry's text and request.
+        MenuState expected = *c.state;
+        expected.statusText = L"s106";
+        expected.filterUrl = kPause;
+        expectState(f, expected);
+    }
 }
 
 TEST(Status, NoAnswerKeepsThePreviousState)

@@ -1,0 +1,174 @@
+; The installation folder: the one the command line asks for, the checks that
+; refuse a folder before anything is written, and the access list of a
+; folder outside Program Files.
+
+; $R0: the folder that the command line's /D= names; $R6: 1 when it has a
+; /D= at all (an empty one, as a script with an unset variable writes it,
+; names no folder, and is refused rather than taken as the default).
+; NSIS itself reads only an unquoted /D= that ends the command line, and puts
+; its default folder in the place of one it cannot use (a file, a drive's
+; root), so that an install would go elsewhere; a quoted "/D=..." (as
+; PowerShell and deployment tools pass a folder with spaces) it passes over.
+; Windows' copy of the command line still holds either as it was given.
+Function RequestedFolder
+    System::Call "kernel32::GetCommandLineW() w .R1"
+    StrCpy $R0 ""
+    StrCpy $R6 0
+    ; Past the program's own path, quoted or not.
+    StrCpy $R3 $R1 1
+    ${If} $R3 == '"'
+        StrCpy $R4 '"'
+        StrCpy $R2 1
+    ${Else}
+        StrCpy $R4 " "
+        StrCpy $R2 0
+    ${EndIf}
+    ${Do}
+        StrCpy $R3 $R1 1 $R2
+        ${If} $R3 == $R4
+        ${OrIf} $R3 == ""
+            ${Break}
+        ${EndIf}
+        IntOp $R2 $R2 + 1
+    ${Loop}
+    ${Do}
+        StrCpy $R3 $R1 5 $R2
+        ${If} $R3 == ""
+            Return
+        ${EndIf}
+        ${If} $R3 S== ' "/D='
+            ; Up to the closing quote.
+            StrCpy $R6 1
+            IntOp $R2 $R2 + 5
+            StrCpy $R0 $R1 "" $R2
+            StrCpy $R2 0
+            ${Do}
+                StrCpy $R3 $R0 1 $R2
+                ${If} $R3 == '"'
+                ${OrIf} $R3 == ""
+                    ${Break}
+                ${EndIf}
+                IntOp $R2 $R2 + 1
+            ${Loop}
+            StrCpy $R0 $R0 $R2
+            Return
+        ${EndIf}
+        StrCpy $R3 $R3 4
+        ${If} $R3 S== " /D="
+            ; As NSIS reads it: everything after it.
+            StrCpy $R6 1
+            IntOp $R2 $R2 + 4
+            StrCpy $R0 $R1 "" $R2
+            ${Do}
+                StrCpy $R3 $R0 1 -1
+                ${If} $R3 != " "
+                    Return
+                ${EndIf}
+                StrCpy $R0 $R0 -1
+            ${Loop}
+        ${EndIf}
+        IntOp $R2 $R2 + 1
+    ${Loop}
+FunctionEnd
+
+; Checks $INSTDIR (without its trailing backslashes from then on). $R0: ""
+; when the setup may install there, else the text that says why not. A
+; folder is refused when it is no full path, a drive's root, a file, a
+; folder that cannot be made, or one that holds files but no Tessaron
+; installation (installing there would mix the files, and the uninstall
+; would then take another program's away). Nothing is left written: a folder
+; made to see whether it can be made is removed again.
+Function CheckFolder
+    StrCpy $R0 ""
+    ${Do}
+        StrCpy $R1 $INSTDIR 1 -1
+        ${If} $R1 != "\"
+            ${Break}
+        ${EndIf}
+        StrCpy $INSTDIR $INSTDIR -1
+    ${Loop}
+    StrCpy $R5 $INSTDIR
+    ${GetRoot} $R5 $R1
+    StrLen $R2 $R1
+    StrCpy $R3 $R5 1 $R2
+    ${If} $R1 == ""
+        StrCpy $R0 "$(FolderNotFull)"
+    ${ElseIf} $R5 == $R1
+        StrCpy $R5 "$R1\"
+        StrCpy $R0 "$(FolderIsRoot)"
+    ${ElseIf} $R3 != "\"
+        StrCpy $R0 "$(FolderNotFull)"
+    ${ElseIf} ${FileExists} "$R5\*.*"
+        ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
+        ${If} ${FileExists} "$R5\bin\${AGENT}"
+        ${OrIf} $R1 == $R5
+            Return
+        ${EndIf}
+        FindFirst $R2 $R3 "$R5\*.*"
+        ${DoWhile} $R3 != ""
+            ${If} $R3 != "."
+            ${AndIf} $R3 != ".."
+                StrCpy $R0 "$(FolderHoldsOther)"
+                ${Break}
+            ${EndIf}
+            FindNext $R2 $R3
+        ${Loop}
+        FindClose $R2
+    ${ElseIf} ${FileExists} $R5
+        StrCpy $R0 "$(FolderIsFile)"
+    ${Else}
+        ; The nearest folder above that exists; everything below it is made here.
+        StrCpy $R2 $R5
+        ${Do}
+            ${GetParent} $R2 $R2
+            ${If} $R2 == ""
+            ${OrIf} ${FileExists} "$R2\*.*"
+                ${Break}
+            ${EndIf}
+        ${Loop}
+        ClearErrors
+        CreateDirectory $R5
+        ${If} ${Errors}
+        ${OrIfNot} ${FileExists} "$R5\*.*"
+            StrCpy $R0 "$(FolderNotMade)"
+        ${EndIf}
+        StrCpy $R3 $R5
+        ${DoWhile} $R3 != $R2
+            RMDir $R3
+            ${GetParent} $R3 $R3
+        ${Loop}
+    ${EndIf}
+FunctionEnd
+
+; A folder outside Program Files inherits its parent's access list, on C:\
+; write access for every authenticated user: anyone could then replace
+; bin\TessaronAgent.exe, which the logon entry starts for every user,
+; administrators included, or edit wrapper.conf, whose values go into the
+; Java command. Such a folder gets a list of its own, without inheritance,
+; before anything is written into it, so that every file inherits that one:
+; SYSTEM and Administrators full control, Users read and execute (named by
+; their SIDs, since Windows translates the names). icacls sets it on what
+; the folder holds already too.
+!define ACL_GRANTS "*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX"
+
+; Sets the access list unless $INSTDIR lies in Program Files; $R6: icacls's
+; exit code, 0 when no list was needed.
+Function LockFolder
+    StrCpy $R6 0
+    StrCpy $R1 "$PROGRAMFILES\"
+    StrLen $R2 $R1
+    StrCpy $R3 $INSTDIR $R2
+    StrCpy $R1 "$PROGRAMFILES64\"
+    StrLen $R2 $R1
+    StrCpy $R4 $INSTDIR $R2
+    ${If} $R3 == "$PROGRAMFILES\"
+    ${OrIf} $R4 == "$PROGRAMFILES64\"
+        Return
+    ${EndIf}
+    StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR" /inheritance:r /grant:r ${ACL_GRANTS}'
+    ${Detail} "$(Locking)"
+    nsExec::ExecToStack $R7
+    Pop $R6
+    Pop $R9
+    Call DetailLines
+FunctionEnd
