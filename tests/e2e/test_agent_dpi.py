@@ -1,8 +1,8 @@
 """The tray agent on a screen at 200 % (LogPixels 192). Wine reads the
 scaling when a process starts, its notification area when the session
-starts, so this runs in a Wine session and prefix of its own, as every
-agent test file does: the prefix is made once, and its session restarted
-once after the scaling is set."""
+starts, so this runs in a Wine session and prefix of its own beside the
+tests' one: the prefix is made once, and its session restarted once after
+the scaling is set."""
 import unittest
 
 from harness import Prefix, agent
