@@ -125,6 +125,10 @@ class JdkServer(unittest.TestCase):
         self.start_java_server([(kind, body) for kind, body in REPLIES if kind != "status"])
         self.inst.start(self.inst.main_program + "*" + self.base)
         self.assertEqual(self.requests(2), ["/tessaron/agent.jsp", "/tessaron/agent.jsp?cmd=startup"])
+        # The server logs the start-up poll before the agent has read its
+        # answer; a menu opened before that would find the client busy. The
+        # updater that the answer asks for shows that it has been read.
+        reports.wait_records(self.inst.rec("vellup"), 1)
         self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
         self.assertEqual(self.requests(3)[2:], ["/tessaron/agent.jsp"])
         # The server ended: nothing listens on its port.
