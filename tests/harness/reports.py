@@ -1,8 +1,9 @@
 """What our Windows stand-ins leave behind: the records of the recorder
 (every start, with its command line, arguments and folder) and the
 watcher's report of a run (its exit code and message boxes)."""
-import time
 from pathlib import Path
+
+from harness.waits import DEFAULT_TIMEOUT, at_least, wait_for
 
 
 def parse_fields(data):
@@ -48,14 +49,15 @@ def records(rec_file):
     return out
 
 
-def wait_records(rec_file, count=1, timeout=20.0):
+def wait_records(rec_file, count=1, timeout=DEFAULT_TIMEOUT):
     """Waits until the stand-in has been started count times; returns its records."""
-    deadline = time.time() + timeout
-    while True:
-        found = records(rec_file)
-        if len(found) >= count or time.time() > deadline:
-            return found
-        time.sleep(0.05)
+    return wait_for(lambda: records(rec_file), at_least(count), timeout)
+
+
+def wait_record(rec_file, rule, timeout=DEFAULT_TIMEOUT):
+    """Waits for a record for which rule(record) holds; returns it (None when none came)."""
+    found = wait_for(lambda: [r for r in records(rec_file) if rule(r)], at_least(1), timeout)
+    return found[0] if found else None
 
 
 class Box:

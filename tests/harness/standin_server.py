@@ -51,8 +51,8 @@ certificate from the next connection on. Every connection is counted in
 `connections`, also one that ends before its request (a client that
 refused the server's certificate).
 
-Run on its own (for `make demo`) it serves a running server forever:
-    python3 standin_server.py [--port 8080] [--state running|paused|stopped]
+Run on its own it serves a running server forever (tests/ on PYTHONPATH):
+    python3 -m harness.standin_server [--port 8080] [--state running|paused|stopped]
                               [--update] [--notice TEXT]
 """
 import argparse
@@ -62,6 +62,8 @@ import socketserver
 import ssl
 import threading
 import time
+
+from harness import waits
 
 KINDS = ("status", "startup", "info", "PASSTHRU", "ACTIVE", "other")
 LONGEST_HANG = 120.0  # seconds; a hung request is let go after this
@@ -343,6 +345,14 @@ class StandinServer:
                     break
                 self._changed.wait(left)
             return [r.kind for r in self.requests]
+
+    def wait_done(self, count, timeout=waits.DEFAULT_TIMEOUT):
+        """Waits until count requests in all have come and the agent has
+        finished each of them (waits.agent_done: every answer says
+        "Connection: close"); returns their kinds."""
+        kinds = self.wait_requests(count, timeout)
+        waits.agent_done(self.port, timeout)
+        return kinds
 
     def wait_gave_up(self, request, timeout):
         deadline = time.monotonic() + timeout
