@@ -15,10 +15,11 @@ import contextlib
 import os
 import shutil
 import subprocess
-import time
+from pathlib import Path
 
+from harness import waits
 from harness.prefix import Installation
-from harness.reports import records
+from harness.reports import records, wait_records
 
 STANDINS = ("net", "info", "vellup", "tessaron", "browser")
 # net as the 32-bit agent names it, in a 32-bit prefix and under WoW64 alike.
@@ -86,6 +87,25 @@ class TrayDriver:
         """How many icons the notification area shows."""
         return int(self("tray")[1].split()[1])
 
+    def wait_tray_icons(self, count, timeout=waits.DEFAULT_TIMEOUT):
+        """Waits until the notification area shows count icons; returns how many it shows."""
+        return waits.wait_for(self.tray_icons, lambda shown: shown == count, timeout)
+
+    def running(self, program):
+        """How many processes of the file name program (on every desktop) run."""
+        code, text = self("running", program)
+        assert code == 0, "the processes could not be listed"
+        return int(text.split()[1])
+
+    def settled(self, rec_file, timeout_ms=30000):
+        """The records of a stand-in once none of its processes runs: every
+        start so far has written its record. For a check that a program was
+        not started: the agent started it before the command or tick that
+        would have done so returned."""
+        program = Path(rec_file).with_suffix(".exe").name
+        assert self("ended", program, timeout_ms)[0] == 0, program + " goes on running"
+        return records(rec_file)
+
     @contextlib.contextmanager
     def icon_beside(self):
         """An icon of traydriver's beside the running agent's for the with-block,
@@ -97,10 +117,7 @@ class TrayDriver:
                                    "120000"], env=self.prefix.env(), stdin=subprocess.DEVNULL,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 30
-            while self.tray_icons() == shown and time.monotonic() < deadline:
-                time.sleep(0.1)
-            assert self.tray_icons() == shown + 1, "traydriver's icon did not appear"
+            assert self.wait_tray_icons(shown + 1) == shown + 1, "traydriver's icon did not appear"
             yield
         finally:
             beside.wait(180)
@@ -188,9 +205,14 @@ class AgentInstallation(Installation):
     def records(self, name):
         return records(self.rec(name))
 
-    def argvs(self, name):
-        """The arguments (after the program) of every start of a stand-in, as text."""
-        return [[a.decode("latin-1") for a in r.argv[1:]] for r in self.records(name)]
+    def settled_records(self, name):
+        """The records of a stand-in once it has finished every start (TrayDriver.settled)."""
+        return self.driver.settled(self.rec(name))
+
+    def wait_argvs(self, name, count):
+        """The arguments (after the program) of every start of a stand-in, as
+        text, once it has been started count times."""
+        return [[a.decode("latin-1") for a in r.argv[1:]] for r in wait_records(self.rec(name), count)]
 
     def start(self, tail, timeout_ms=300000, env=None, wait=True, cwd=None, desktop=None):
         """Starts the agent with the command-line tail in cwd (default: its bin

@@ -166,6 +166,7 @@ class Request:
         self.headers = headers
         self.time = time.monotonic()
         self.gave_up = None  # when the client closed a hung request
+        self.body_sent = 0  # bytes of the response's body sent so far
 
     def __repr__(self):
         return "Request(%s %s)" % (self.kind, self.path)
@@ -239,7 +240,7 @@ class _Handler(socketserver.BaseRequestHandler):
             what, action = "response", response(page, code, "Moved Permanently" if code == 301 else "Found",
                                                 headers=[("Location", location)])
         if what == "response":
-            self._respond(conn, action[1], server)
+            self._respond(conn, request, action[1], server)
         elif what == "raw":
             try:
                 conn.sendall(action[1])
@@ -261,7 +262,7 @@ class _Handler(socketserver.BaseRequestHandler):
 
 
     @staticmethod
-    def _respond(conn, r, server):
+    def _respond(conn, request, r, server):
         payload = r["payload"]
         fields = [("Content-Type", "text/plain; charset=%s" % r["charset"])]
         if r["framing"] == "length":
@@ -283,10 +284,13 @@ class _Handler(socketserver.BaseRequestHandler):
                 head = b""
             if not r["trickle"]:
                 conn.sendall(head + payload)
+                server._sent(request, len(payload))
                 return
             data = head + payload
             for i in range(len(data)):
                 conn.sendall(data[i:i + 1])
+                if i >= len(head):
+                    server._sent(request, 1)
                 if server._stopping.wait(r["trickle"]):
                     return
         except OSError:
@@ -331,6 +335,11 @@ class StandinServer:
             self._changed.notify_all()
             return action
 
+    def _sent(self, request, count):
+        with self._lock:
+            request.body_sent += count
+            self._changed.notify_all()
+
     def kinds(self):
         with self._lock:
             return [r.kind for r in self.requests]
@@ -353,6 +362,14 @@ class StandinServer:
         kinds = self.wait_requests(count, timeout)
         waits.agent_done(self.port, timeout)
         return kinds
+
+    def wait_sent(self, request, count, timeout=waits.DEFAULT_TIMEOUT):
+        """Waits until count bytes of the body of request's answer have gone out; returns whether they have."""
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while request.body_sent < count and time.monotonic() < deadline:
+                self._changed.wait(0.2)
+            return request.body_sent >= count
 
     def wait_gave_up(self, request, timeout):
         deadline = time.monotonic() + timeout

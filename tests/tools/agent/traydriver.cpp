@@ -11,6 +11,7 @@
 //   traydriver close TIMEOUT_MS       posts WM_CLOSE to the agent's window and waits until its
 //                                     process has ended; prints "ended <ms>"
 //   traydriver ended NAME TIMEOUT_MS  waits until no process of the file name NAME runs
+//   traydriver running NAME           prints how many processes of the file name NAME run: "running <n>"
 //   traydriver close-all TIMEOUT_MS   as the setup does: sets the agents' close event, waits
 //                                     until no TessaronAgent.exe runs, resets the event;
 //                                     prints "ended <ms>"
@@ -29,7 +30,8 @@
 //   traydriver click LPARAM           posts the icon's callback with a mouse message
 //   traydriver menu TIMEOUT_MS KEYS   right click, waits for the pop-up menu (prints
 //                                     "opened <ms> at <left> <top> <right> <bottom>"), then
-//                                     keys: d down, u up, r return, e escape, w wait 1 s
+//                                     keys: d down, u up, r return, e escape, w wait 1 s; returns
+//                                     once the menu has gone and the chosen command has run
 //   traydriver forget                 removes the agent's icon behind its back
 //   traydriver taskbar                tells the agent that the taskbar was rebuilt
 //   traydriver dpi N                  tells the agent that its window's DPI is now N
@@ -159,16 +161,16 @@ int menu(HWND w, DWORD timeoutMs, const char* keys)
         .appendInt(place.top).appendChar(' ').appendInt(place.right).appendChar(' ').appendInt(place.bottom)
         .appendChar('\n');
     out(line);
-    Sleep(100);
+    // The menu's own loop takes the keys from the agent's queue in order,
+    // those posted before it began included.
     for (const char* k = keys; *k; ++k) {
-        if (*k == 'w') {  // lets a screenshot be taken of the open menu
+        if (*k == 'w') {  // holds the menu open for a second: a screenshot is taken meanwhile
             Sleep(1000);
             continue;
         }
         WPARAM vk = *k == 'd' ? VK_DOWN : *k == 'u' ? VK_UP : *k == 'r' ? VK_RETURN : VK_ESCAPE;
         PostMessageA(popup, WM_KEYDOWN, vk, 1);
         PostMessageA(popup, WM_KEYUP, vk, 0xC0000001);
-        Sleep(60);
     }
     start = GetTickCount();
     while (openMenu(pid)) {
@@ -176,30 +178,36 @@ int menu(HWND w, DWORD timeoutMs, const char* keys)
             return 1;
         Sleep(20);
     }
-    return 0;
+    // The chosen command runs once the menu has gone, in the same message
+    // of the agent's: a message sent now is answered when that command has
+    // returned to the agent's messages (or reached the wait of a request it
+    // makes), so its programs have been started when this returns. Close
+    // takes the window with it.
+    DWORD_PTR result;
+    return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) || !IsWindow(w) ? 0 : 1;
 }
 
-// Whether a process of this file name (without its folder) runs.
-bool processRuns(const char* name)
+// How many processes of this file name (without its folder) run.
+int processCount(const char* name)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
+        return 0;
     PROCESSENTRY32 entry;
     entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+    int count = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
         const char* base = strrchr(entry.szExeFile, '\\');
-        found = lstrcmpiA(base ? base + 1 : entry.szExeFile, name) == 0;
+        count += lstrcmpiA(base ? base + 1 : entry.szExeFile, name) == 0;
     }
     CloseHandle(snapshot);
-    return found;
+    return count;
 }
 
 bool awaitEnd(const char* name, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
-    while (processRuns(name)) {
+    while (processCount(name)) {
         if (GetTickCount() - start > timeoutMs)
             return false;
         Sleep(20);
@@ -646,6 +654,11 @@ int main(int argc, char** argv)
         return closeAcl();
     if (strcmp(command, "hasicon") == 0 && argc > 2)
         return hasIcon(reinterpret_cast<HWND>(static_cast<LONG_PTR>(atol(argv[2]))));
+    if (strcmp(command, "running") == 0 && argc > 2) {
+        Buf line("running ");
+        out(line.appendInt(processCount(argv[2])).appendChar('\n'));
+        return 0;
+    }
     if (strcmp(command, "ended") == 0)
         return argc > 3 ? (awaitEnd(argv[2], static_cast<DWORD>(atoi(argv[3]))) ? 0 : 1) : 2;
     if (strcmp(command, "gone") == 0) {
