@@ -6,10 +6,9 @@ each has its own installation folder and the server its own free port. The
 pop-up menu is driven by keys: with no entry selected, n Down presses select
 the n-th command entry (separators are skipped, disabled entries visited).
 """
-import time
 import unittest
 
-from harness import Prefix, agent, reports
+from harness import Prefix, agent, reports, waits
 from harness import standin_server as ss
 from harness.agent import ABOUT, ADMIN, DISMISS, DOC, STATUS, STOPSTART, WEBSITE, AgentInstallation, choose
 from harness.standin_server import reply, body
@@ -40,8 +39,10 @@ class AgentTest(unittest.TestCase):
         self.server.stop()
 
     def start(self, env=None):
+        """Starts the agent against the server, until it has finished its
+        start-up's requests."""
         self.inst.start(self.inst.main_program + "*" + self.server.base_url, env=env)
-        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.assertEqual(self.server.wait_done(2), ["status", "startup"])
 
     def tick(self, n=1, updater_ended=True):
         """n timer ticks; each, unless updater_ended is False, once the
@@ -111,7 +112,7 @@ class Polls(AgentTest):
         for r in records:
             self.assertEqual(r.cmdline.decode(), (self.inst.bin / "vellup.exe").win)
             self.assertEqual(len(r.argv), 1)
-        self.assertEqual(self.inst.records("info"), [])
+        self.assertEqual(self.inst.settled_records("info"), [])
 
     def test_no_second_updater_while_the_first_runs(self):
         hold = self.inst.bin.unix / "vellup.hold"  # the recorder runs while it exists
@@ -123,6 +124,7 @@ class Polls(AgentTest):
         reports.wait_records(self.inst.rec("vellup"), 1)
         self.tick(4, updater_ended=False)  # two polls while the updater runs
         self.assertEqual(self.server.kinds().count("info"), 2)
+        self.assertEqual(driver.running("vellup.exe"), 1)
         self.assertEqual(len(self.inst.records("vellup")), 1)
         hold.unlink()
         self.tick(3)  # once it has ended
@@ -157,7 +159,7 @@ class Polls(AgentTest):
         self.addCleanup(trap.with_suffix(".rec").unlink, missing_ok=True)
         self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
         self.inst.start("*%s*%s" % (self.server.base_url, self.inst.home.win))
-        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.assertEqual(self.server.wait_done(2), ["status", "startup"])
         self.menu(choose(ABOUT))
         for name, argv in (("vellup", []), ("info", ["notice"]), ("tessaron", [])):
             with self.subTest(name):
@@ -184,14 +186,18 @@ class Polls(AgentTest):
                 self.assert_running()
         self.tick(3)
         self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 1)), 1)
-        self.assertEqual(self.inst.records("info"), [])
+        self.assertEqual(self.inst.settled_records("info"), [])
 
+    @unittest.skipUnless(waits.Refusals.available(), "watching for refusals needs CAP_NET_RAW (root)")
     def test_refused_connection_is_a_stopped_server_and_polls_do_nothing(self):
-        self.inst.start(self.inst.main_program + "*http://127.0.0.1:%d/" % ss.refused_port())
-        self.tick(4)
+        port = ss.refused_port()
+        with waits.Refusals(port) as refusals:
+            self.inst.start(self.inst.main_program + "*http://127.0.0.1:%d/" % port)
+            self.assertEqual(refusals.wait(2), 2, "the start-up's requests were not refused")
+            self.tick(4)
         self.menu(choose(STOPSTART))
         self.assert_running()
-        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]])
+        self.assertEqual(self.inst.wait_argvs("net", 1), [["start", "TESSARON"]])
 
 
 class LiveWindow(AgentTest):
@@ -221,9 +227,11 @@ class LiveWindow(AgentTest):
         self.server.script("status", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"))
         self.inst.start(self.inst.main_program + "*" + self.server.base_url)
         self.server.wait_requests(1)
+        status = self.server.requests[0]
         with driver.icon_beside():
             self.assertEqual(driver.tray_icons(), 2)
-            time.sleep(2)  # the head came, the body is on its way
+            # Once the body has begun, the head has been with the agent for 2 s.
+            self.assertTrue(self.server.wait_sent(status, 1), "the body did not begin")
             code, text = driver("close", 10000)
             self.assertEqual(code, 0, "the agent did not end")
             self.assertLessEqual(int(text.split()[1]), 1000)
@@ -241,7 +249,7 @@ class LiveWindow(AgentTest):
         # Shown at once, in the state it had: the entry still stops the service.
         self.assertLess(self.menu(choose(STOPSTART)), 10000)
         self.tick()
-        self.assertEqual(self.inst.argvs("net"), [["stop", "TESSARON"]])
+        self.assertEqual(self.inst.wait_argvs("net", 1), [["stop", "TESSARON"]])
         self.assertEqual(self.server.kinds(), ["status", "startup", "status", "PASSTHRU"])
 
 
@@ -257,16 +265,17 @@ class CloseEvent(AgentTest):
         self.addCleanup(keeper.wait)
         self.addCleanup(hold.unlink)
         reports.wait_records(self.inst.bin.unix / "keeper.rec")
-        cases = [  # (when, the status action, the requests by then)
-            ("in its message loop", ss.RUNNING, ["status", "startup"]),
-            ("while a request waits", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"), ["status"]),
+        cases = [  # (when, the status action, the requests by then, the wait for them)
+            ("in its message loop", ss.RUNNING, ["status", "startup"], self.server.wait_done),
+            ("while a request waits", ss.trickled_body(2, "RUNNING*ACTIVE*2.0*"), ["status"],
+             self.server.wait_requests),
         ]
-        for when, status, requests in cases:
+        for when, status, requests, wait in cases:
             with self.subTest(when):
                 self.server.clear()
                 self.server.script("status", status)
                 self.inst.start(self.inst.main_program + "*" + self.server.base_url, desktop=desktop)
-                self.assertEqual(self.server.wait_requests(len(requests)), requests)
+                self.assertEqual(wait(len(requests)), requests)
                 self.assertEqual(driver("find", 0)[0], 1, "the agent is on this desktop")
                 window = driver("-desktop", desktop, "find", 0)[1].split()[3]
                 self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
@@ -302,7 +311,7 @@ class Menu(AgentTest):
                     self.assertEqual(reports.wait_records(self.browser_rec, 1)[-1].argv[1:], [argv[0].encode()])
                     self.browser_rec.unlink()
                 elif argv is None:
-                    self.assertEqual(self.server.wait_requests(before + 2)[before:], ["status", what])
+                    self.assertEqual(self.server.wait_done(before + 2)[before:], ["status", what])
                 else:
                     r = reports.wait_records(self.inst.rec(what), 1)[-1]
                     self.assertEqual([a.decode() for a in r.argv[1:]], argv)
@@ -315,7 +324,7 @@ class Menu(AgentTest):
         self.server.script("status", ss.PAUSED)
         self.start()
         self.menu(choose(STATUS))
-        self.assertEqual(self.server.wait_requests(4)[2:], ["status", "ACTIVE"])
+        self.assertEqual(self.server.wait_done(4)[2:], ["status", "ACTIVE"])
 
         # Stopped: administration and filtering are disabled; the service can be started.
         self.server.script("status", ss.STOPPED)
@@ -325,14 +334,14 @@ class Menu(AgentTest):
         r = reports.wait_records(self.inst.rec("net"), 1)
         self.assertEqual([a.decode() for a in r[0].argv[1:]], ["start", "TESSARON"])
         self.assertEqual(self.server.kinds()[4:], ["status"] * 3)
-        self.assertEqual(reports.records(self.browser_rec), [])
+        self.assertEqual(driver.settled(self.browser_rec), [])
 
     def test_programs_start_in_bin_and_net_by_its_path_wherever_the_agent_runs(self):
         # Started at logon, the agent runs in the system folder.
         system = "C:\\windows\\system32"
         self.server.script("startup", reply("1", "2", "3", "UPDATE", "5", "6", "notice"))
         self.inst.start(self.inst.main_program + "*" + self.server.base_url, cwd=system)
-        self.assertEqual(self.server.wait_requests(2), ["status", "startup"])
+        self.assertEqual(self.server.wait_done(2), ["status", "startup"])
         self.menu(choose(ABOUT))
         self.menu(choose(STOPSTART))
         for name in ("vellup", "info", "tessaron"):
@@ -356,7 +365,7 @@ class Menu(AgentTest):
         self.menu(choose(STOPSTART))
         self.menu(choose(STATUS))
         self.assertEqual(self.server.kinds()[2:], ["status", "status"])
-        self.assertEqual(self.inst.records("net"), [])
+        self.assertEqual(self.inst.settled_records("net"), [])
 
     def test_only_the_right_button_opens_the_menu_which_waits_for_the_status(self):
         self.server.script("status", ss.delay(3, ss.RUNNING))
@@ -379,10 +388,7 @@ class Menu(AgentTest):
         self.assertEqual(driver("forget")[0], 0)
         self.assertEqual(driver("tray")[1].split(), ["icons", "0"])
         self.assertEqual(driver("taskbar")[0], 0)
-        deadline = time.monotonic() + 10
-        while driver("tray")[1].split() != ["icons", "1"] and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.assertEqual(driver("tray")[1].split(), ["icons", "1"])
+        self.assertEqual(driver.wait_tray_icons(1), 1)
 
         run = self.inst.close()
         self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))

@@ -16,11 +16,10 @@ import os
 import select
 import shutil
 import subprocess
-import time
 import unittest
 from pathlib import Path
 
-from harness import Prefix, agent, reports
+from harness import Prefix, agent, reports, waits
 from harness.agent import STOPSTART, AgentInstallation, choose
 
 PREFIX = Prefix.from_environment()
@@ -87,14 +86,10 @@ class JdkServer(unittest.TestCase):
         self.java_server.stdout.close()
         self.java_server = None
 
-    def requests(self, count, timeout=20.0):
+    def requests(self, count):
         """Waits until the JDK server has logged count requests; returns them all."""
-        deadline = time.monotonic() + timeout
-        while True:
-            lines = self.log.read_text().splitlines() if self.log.exists() else []
-            if len(lines) >= count or time.monotonic() > deadline:
-                return lines
-            time.sleep(0.05)
+        return waits.wait_for(lambda: self.log.read_text().splitlines() if self.log.exists() else [],
+                              waits.at_least(count))
 
     def test_status_polls_and_notice_come_through_a_redirect(self):
         def moved(query=""):
@@ -134,7 +129,7 @@ class JdkServer(unittest.TestCase):
         # The server ended: nothing listens on its port.
         self.stop_java_server()
         self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
-        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]] * 2)
+        self.assertEqual(self.inst.wait_argvs("net", 2), [["start", "TESSARON"]] * 2)
 
 
 if __name__ == "__main__":

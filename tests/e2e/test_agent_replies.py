@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from harness import reports
+from harness import reports, waits
 from harness import standin_server as ss
 from harness.agent import DISMISS, STATUS, STOPSTART, choose
 from test_agent import PREFIX, AgentTest
@@ -108,7 +108,7 @@ class KindsOfReply(RepliesTest):
         ]
         self.server.script("info", *[action for _, actions, _ in cases for action in actions])
         self.start()
-        self.assertEqual(self.inst.records("vellup"), [])
+        self.assertEqual(self.inst.settled_records("vellup"), [])
         for n, (kind, actions, notice) in enumerate(cases, 1):
             with self.subTest(kind):
                 before = len(self.server.requests)
@@ -143,7 +143,7 @@ class KindsOfReply(RepliesTest):
                 self.server.script("status", *actions)
                 before = len(self.server.requests)
                 self.menu(choose(STATUS))
-                kinds = self.server.wait_requests(before + len(actions) + 1)[before:]
+                kinds = self.server.wait_done(before + len(actions) + 1)[before:]
                 self.assertEqual(kinds, ["status"] * len(actions) + [filtering])
 
 
@@ -176,7 +176,7 @@ class NoAnswer(RepliesTest):
         [hung] = silent.requests
         self.assertEqual(hung.path, "/moved/tessaron/agent.jsp")
         self.assertIsNotNone(silent.wait_gave_up(hung, timeout=10), "the agent kept waiting for the server")
-        self.assertEqual(self.inst.records("vellup") + self.inst.records("info"), [])
+        self.assertEqual(self.inst.settled_records("vellup") + self.inst.settled_records("info"), [])
 
     def test_https_server_whose_certificate_does_not_verify_is_never_read(self):
         TLS_DIR.mkdir(parents=True, exist_ok=True)
@@ -188,10 +188,8 @@ class NoAnswer(RepliesTest):
         self.inst.start(self.inst.main_program + "*" + self.server.base_url)
         # A tick while the start-up's requests are under way would find the
         # client busy: they end with the second hang-up.
-        deadline = time.monotonic() + 20
-        while self.server.connections < 2 and time.monotonic() < deadline:
-            time.sleep(0.05)
-        time.sleep(1)
+        self.assertEqual(waits.wait_for(lambda: self.server.connections, lambda n: n >= 2), 2)
+        self.assertEqual(waits.agent_done(self.server.port), [])
         self.tick()
         # The state is not yet known: neither the service nor the filtering entry has a command.
         self.menu(choose(STOPSTART))
@@ -199,7 +197,7 @@ class NoAnswer(RepliesTest):
         self.assert_running()
         self.assertEqual(self.server.requests, [])
         for name in ("net", "vellup", "info"):
-            self.assertEqual(self.inst.records(name), [], name)
+            self.assertEqual(self.inst.settled_records(name), [], name)
         # Start-up asked twice, the tick and the two menus once each; each
         # time the agent hung up after the handshake, before its request.
         self.assertEqual(self.server.connections, 5)
@@ -250,7 +248,7 @@ class Https(RepliesTest):
         self.assertEqual(len(self.server.requests), before)
         self.assertEqual(self.server.connections, connections + 2)
         self.assert_net(2, ["stop", "TESSARON"])  # the state stays running
-        self.assertEqual(len(self.inst.records("vellup")), 2)
+        self.assertEqual(len(self.inst.settled_records("vellup")), 2)
 
     def test_a_redirect_to_https_is_followed_and_one_back_to_http_is_not(self):
         plain = ss.StandinServer()
@@ -269,7 +267,7 @@ class Https(RepliesTest):
         self.assertEqual(self.server.wait_requests(4)[-1], "info")
         self.menu(choose(STOPSTART))  # a request after the refused one
         self.assertEqual(plain.kinds(), ["status", "startup", "status", "info", "status"])
-        self.assertEqual(len(self.inst.records("vellup")), 1)
+        self.assertEqual(len(self.inst.settled_records("vellup")), 1)
 
 
 if __name__ == "__main__":

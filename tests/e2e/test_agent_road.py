@@ -99,6 +99,9 @@ class UpdaterRoad(RoadTest):
         self.assertEqual(driver("ended", "vellup.exe", 30000)[0], 0, "the launcher copy did not end")
         self.assertEqual(driver("tick", 4)[0], 0)  # two polls, both asking for the updater
         self.assertEqual(self.server.kinds().count("info"), 2)
+        # A second updater would show as its launcher copy or, once that has
+        # started it, as a second Java.
+        self.assertEqual(driver.running("vellup.exe") + driver.running("javaw.exe"), 1)
         self.assertEqual(len(reports.records(rec)), 1)
         hold.unlink()
         self.assertEqual(driver("tick", 3, "javaw.exe")[0], 0)  # once Java has ended

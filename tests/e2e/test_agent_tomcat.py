@@ -6,7 +6,9 @@ tomcat10-instance-create in the tests' Wine folder, its connector on
 request as the test writes it into the webapp's WEB-INF/answers (see the
 page), and an error it does not handle gives the application's error page,
 error.jsp, with status 500. Tomcat's access log, written at once, tells
-which requests came and what they were answered.
+which requests came and what they were answered. The connector serves one
+request per connection ("Connection: close"), so that the agent's close of
+its connection tells when it has read an answer (waits.agent_done).
 
 Without tomcat10-instance-create (tools/install-deps.sh installs
 tomcat10-user) the tests are skipped.
@@ -15,13 +17,12 @@ import os
 import re
 import shutil
 import subprocess
-import time
 import unittest
 import urllib.error
 import urllib.request
 from pathlib import Path
 
-from harness import Prefix, agent, reports
+from harness import Prefix, agent, waits
 from harness import standin_server as ss
 from harness.agent import STOPSTART, AgentInstallation, choose
 
@@ -49,9 +50,11 @@ class Tomcat(unittest.TestCase):
         assert made.returncode == 0, made.stdout.decode() + made.stderr.decode()
         server_xml = cls.base / "conf" / "server.xml"
         xml = server_xml.read_text()
-        # On 127.0.0.1 only, as the agent asks; a webapp removed is gone
-        # within a second; every request in the access log at once.
-        for old, new in (('<Connector port="%d"' % cls.port, '<Connector address="127.0.0.1" port="%d"' % cls.port),
+        # On 127.0.0.1 only, as the agent asks, one request per connection;
+        # a webapp removed is gone within a second; every request in the
+        # access log at once.
+        for old, new in (('<Connector port="%d"' % cls.port,
+                          '<Connector address="127.0.0.1" maxKeepAliveRequests="1" port="%d"' % cls.port),
                          ('<Engine name="Catalina" defaultHost="localhost">',
                           '<Engine name="Catalina" defaultHost="localhost" backgroundProcessorDelay="1">'),
                          ('prefix="localhost_access_log"', 'buffered="false" prefix="localhost_access_log"')):
@@ -88,10 +91,8 @@ class Tomcat(unittest.TestCase):
             return 0
 
     def wait_page(self, status, timeout=60):
-        deadline = time.monotonic() + timeout
-        while self.page_status() != status:
-            self.assertLess(time.monotonic(), deadline, "the agent page does not answer %d" % status)
-            time.sleep(0.2)
+        self.assertEqual(waits.wait_for(self.page_status, lambda now: now == status, timeout), status,
+                         "the agent page does not answer %d" % status)
 
     def start_tomcat(self):
         env = dict(os.environ, CATALINA_BASE=str(self.base))
@@ -113,18 +114,19 @@ class Tomcat(unittest.TestCase):
         self.tomcat = None
         self.assertEqual(self.page_status(), 0)
 
-    def agent_requests(self, count, timeout=20):
-        """(path, status) of every request of the agent in Tomcat's access
-        log, once count have come."""
-        deadline = time.monotonic() + timeout
-        while True:
-            lines = []
-            for log in sorted((self.base / "logs").glob("localhost_access_log*")):
-                lines += log.read_text(errors="replace").splitlines()
-            found = [(m.group(1), int(m.group(2))) for m in map(ACCESS.search, lines) if m and m.group(1) != LOOK]
-            if len(found) >= count or time.monotonic() > deadline:
-                return found
-            time.sleep(0.1)
+    def logged_requests(self):
+        """(path, status) of every request of the agent in Tomcat's access log."""
+        lines = []
+        for log in sorted((self.base / "logs").glob("localhost_access_log*")):
+            lines += log.read_text(errors="replace").splitlines()
+        return [(m.group(1), int(m.group(2))) for m in map(ACCESS.search, lines) if m and m.group(1) != LOOK]
+
+    def agent_requests(self, count):
+        """The agent's requests in the access log once count have come and
+        the agent has finished them."""
+        found = waits.wait_for(self.logged_requests, waits.at_least(count))
+        waits.agent_done(self.port)
+        return found
 
     def tick(self, n):
         self.assertEqual(driver("tick", n, "vellup.exe")[0], 0, "the agent did not take the tick")
@@ -132,21 +134,24 @@ class Tomcat(unittest.TestCase):
     def choose_stop_start(self):
         self.assertEqual(driver("menu", 60000, choose(STOPSTART))[0], 0, "the menu did not open and close")
 
+    @unittest.skipUnless(waits.Refusals.available(), "watching for refusals needs CAP_NET_RAW (root)")
     def test_a_stopped_server_offers_the_start(self):
         self.stop_tomcat()
         # Started while nothing listens: the start runs net.
-        self.inst.start(self.inst.main_program + "*" + self.url)
+        with waits.Refusals(self.port) as refusals:
+            self.inst.start(self.inst.main_program + "*" + self.url)
+            self.assertEqual(refusals.wait(2), 2, "the start-up's requests were not refused")
         self.choose_stop_start()
-        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]])
+        self.assertEqual(self.inst.wait_argvs("net", 1), [["start", "TESSARON"]])
         # Running: the entry stops the service.
         self.start_tomcat()
         self.choose_stop_start()
         self.assertEqual(self.agent_requests(1), [(PAGE, 200)])
-        self.assertEqual(self.inst.argvs("net")[1:], [["stop", "TESSARON"]])
+        self.assertEqual(self.inst.wait_argvs("net", 2)[1:], [["stop", "TESSARON"]])
         # Shut down under the agent's eyes: the entry starts it again.
         self.stop_tomcat()
         self.choose_stop_start()
-        self.assertEqual(self.inst.argvs("net")[2:], [["start", "TESSARON"]])
+        self.assertEqual(self.inst.wait_argvs("net", 3)[2:], [["start", "TESSARON"]])
 
     def test_error_pages_and_a_missing_webapp_are_no_replies(self):
         self.answer("startup", "fail")
@@ -161,16 +166,16 @@ class Tomcat(unittest.TestCase):
         self.answer("status", "fail")
         self.choose_stop_start()
         self.assertEqual(self.agent_requests(4)[3:], [(PAGE, 500)])
-        self.assertEqual(self.inst.argvs("net"), [["start", "TESSARON"]])
-        self.assertEqual(self.inst.records("vellup") + self.inst.records("info"), [])
+        self.assertEqual(self.inst.wait_argvs("net", 1), [["start", "TESSARON"]])
+        self.assertEqual(self.inst.settled_records("vellup") + self.inst.settled_records("info"), [])
 
         # The same page as a 200 answer is a reply: its fourth field asks
         # for the updater, its seventh is a notice.
         self.answer("info", "page")
         self.tick(3)
         self.assertEqual(self.agent_requests(5)[4:], [(PAGE + "?cmd=info", 200)])
-        self.assertEqual(len(reports.wait_records(self.inst.rec("vellup"), 1)), 1)
-        [notice] = reports.wait_records(self.inst.rec("info"), 1)
+        self.assertEqual(len(self.inst.settled_records("vellup")), 1)
+        [notice] = self.inst.settled_records("info")
         self.assertTrue(notice.argv[1].startswith(b" / b { color: red; }\n</style></head>"), notice.argv)
 
         # The webapp gone: 404 for every request.
@@ -179,8 +184,8 @@ class Tomcat(unittest.TestCase):
         self.tick(3)
         self.choose_stop_start()
         self.assertEqual(self.agent_requests(7)[5:], [(PAGE + "?cmd=info", 404), (PAGE, 404)])
-        self.assertEqual(self.inst.argvs("net")[1:], [["start", "TESSARON"]])
-        self.assertEqual((len(self.inst.records("vellup")), len(self.inst.records("info"))), (1, 1))
+        self.assertEqual(self.inst.wait_argvs("net", 2)[1:], [["start", "TESSARON"]])
+        self.assertEqual((len(self.inst.settled_records("vellup")), len(self.inst.settled_records("info"))), (1, 1))
 
 
 if __name__ == "__main__":
