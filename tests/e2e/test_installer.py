@@ -396,6 +396,7 @@ class RunningAgent(InstallerTest):
         agent = self.inst.bin.unix / "TessaronAgent.exe"
         agent.write_bytes(agent.read_bytes() + b"an older agent")
         pending, old_pid = self.inst.start_agent()
+        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
         self.inst.install()
         run = pending.wait(60)
         self.assertEqual((run.exit_code, run.timed_out), (0, False))
@@ -412,6 +413,7 @@ class RunningAgent(InstallerTest):
     def test_a_silent_upgrade_gives_the_agent_back_through_the_shell(self):
         self.inst.install()
         pending, _ = self.inst.start_agent()
+        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
         with shell_stand_in() as (env, rec):
             self.inst.install(extra_env=env)
             [record] = reports.wait_records(rec, 1)
@@ -441,7 +443,8 @@ class RunningAgent(InstallerTest):
         self.assertEqual(code, 0, "the agent did not start on the other desktop")
         window = text.split()[3]
         self.assertEqual(driver("find", 0)[0], 1, "the agent runs on this desktop")
-        # The icon comes after the window.
+        # The agent shows its icon once it has opened the close event, which
+        # is what the uninstaller reaches it by: its window comes before.
         shown = waits.wait_for(lambda: driver("-desktop", desktop, "hasicon", window)[0], lambda code: code == 0)
         self.assertEqual(shown, 0, "the agent's icon did not appear")
         self.inst.uninstall()
