@@ -27,7 +27,7 @@ from pathlib import Path
 
 import dist
 import makesetup
-from harness import ROOT, Prefix, agent, maker, reports
+from harness import ROOT, Prefix, agent, maker, reports, waits
 from harness.agent import CLOSE, HOLD_OPEN, choose, logon_command
 from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINSTALL_LOG, SetupInstallation,
                                read_log)
@@ -140,13 +140,19 @@ class Demo:
                  "the next one an update request" % self.server.base_url)
 
     def start_agent(self, language=None):
+        """Starts the agent as logon does and waits until it has its window
+        and has read the answers to its status request and its start-up
+        poll: its menu then shows the server's state."""
         env = {"LC_ALL": language, "LANG": language} if language else None
+        self.server.clear()
         self.agent = PREFIX.start_program(self.agent_command(), cwd="C:\\windows\\system32", timeout_ms=600000,
                                           extra_env=env)
         try:
             driver.window()
         except AssertionError as failure:
             raise StepFailed(str(failure))
+        kinds = self.server.wait_done(2, timeout=20)
+        self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
 
     def agent_command(self):
         """The logon entry's command line, with the stand-in server's address."""
@@ -154,11 +160,8 @@ class Demo:
 
     def agent_start(self):
         self.step("agent", "Start the tray agent as logon does: " + self.agent_command())
-        self.server.clear()
         PREFIX.set_scaling(96)
         self.start_agent()
-        kinds = self.server.wait_requests(2, timeout=20)
-        self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
         self.say("the agent asked for the status, then sent its start-up poll")
 
     def screenshots(self):
@@ -203,14 +206,16 @@ class Demo:
             proc = subprocess.Popen(["wine", PREFIX.win_path(PREFIX.testbin / "traydriver.exe"), "menu", "30000",
                                      HOLD_OPEN], env=PREFIX.env(), stdin=subprocess.DEVNULL, stdout=o,
                                     stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        while b"\n" not in out.read_bytes() and time.monotonic() < deadline and proc.poll() is None:
-            time.sleep(0.05)
+        # The driver prints its line once the menu is open (or ends without it).
+        waits.wait_for(out.read_bytes, lambda data: b"\n" in data or proc.poll() is not None, timeout=30)
         words = out.read_bytes().split()
         if len(words) < 7 or words[0] != b"opened":
             proc.wait(60)
             return False
         left, top, right, bottom = (int(w) for w in words[3:7])
+        # A span of time, not a state: the driver holds the menu open for
+        # three seconds (HOLD_OPEN), and the picture is taken one second
+        # into them, well after Wine has drawn it and well before it closes.
         time.sleep(1.0)
         # The menu with a margin around it.
         box = "%dx%d+%d+%d" % (right - left + 40, bottom - top + 40, max(left - 20, 0), max(top - 20, 0))

@@ -10,13 +10,12 @@ import contextlib
 import os
 import shutil
 import subprocess
-import time
 import unittest
 from pathlib import Path
 
 import dist
 import makesetup
-from harness import Prefix, agent, maker, reports
+from harness import Prefix, agent, maker, reports, waits
 from harness.agent import ABOUT, CLOSE, choose
 from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY, UNINSTALL_LOG,
                                SetupInstallation, read_log, run_setup)
@@ -82,14 +81,9 @@ def tree_files(root):
     return sorted(p.relative_to(root).as_posix() for p in Path(root).rglob("*") if p.is_file())
 
 
-def tray_icons(count, timeout=10):
+def tray_icons(count, timeout=waits.DEFAULT_TIMEOUT):
     """Waits until the notification area shows count icons; returns how many it shows."""
-    deadline = time.monotonic() + timeout
-    while True:
-        shown = int(driver("tray")[1].split()[1])
-        if shown == count or time.monotonic() > deadline:
-            return shown
-        time.sleep(0.1)
+    return waits.wait_for(driver.tray_icons, lambda shown: shown == count, timeout)
 
 
 def processes(name):
@@ -100,14 +94,18 @@ def processes(name):
 
 
 def end_agents():
-    """Closes whatever agent runs in the session, on every desktop."""
+    """Closes whatever agent runs in the session, on every desktop, and
+    returns once no agent's process is left."""
     for _ in range(3):
         if driver("find", 0)[0] != 0:
             break
         driver("menu", 60000, choose(CLOSE))
         driver("gone", 10000)
-    if processes(AGENT):
+    # The window goes before the process ends: an agent that is still on its
+    # way out is waited for, one on another desktop (no window here) is ended.
+    if driver("ended", AGENT, 10000)[0] != 0:
         PREFIX.wine_run(["taskkill", "/f", "/im", AGENT])
+        driver("ended", AGENT, 30000)
 
 
 def wipe():
@@ -251,10 +249,7 @@ class Install(InstallerTest):
         locker = PREFIX.start_program('"%s" "%s\\bin\\shortcut.conf" "%s" "%s"' % (
             PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.home.win, PREFIX.win_path(ready),
             PREFIX.win_path(stop)))
-        deadline = time.monotonic() + 30
-        while not ready.exists() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertTrue(ready.exists(), "the locker did not lock the list")
+        self.assertTrue(waits.wait_for(ready.exists), "the locker did not lock the list")
         try:
             self.inst.install(expect=EXIT_SHORTCUTS)
         finally:
@@ -401,6 +396,7 @@ class RunningAgent(InstallerTest):
         agent = self.inst.bin.unix / "TessaronAgent.exe"
         agent.write_bytes(agent.read_bytes() + b"an older agent")
         pending, old_pid = self.inst.start_agent()
+        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
         self.inst.install()
         run = pending.wait(60)
         self.assertEqual((run.exit_code, run.timed_out), (0, False))
@@ -417,6 +413,7 @@ class RunningAgent(InstallerTest):
     def test_a_silent_upgrade_gives_the_agent_back_through_the_shell(self):
         self.inst.install()
         pending, _ = self.inst.start_agent()
+        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
         with shell_stand_in() as (env, rec):
             self.inst.install(extra_env=env)
             [record] = reports.wait_records(rec, 1)
@@ -438,7 +435,7 @@ class RunningAgent(InstallerTest):
         keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
         self.addCleanup(keeper.wait)
         self.addCleanup(hold.unlink, missing_ok=True)
-        reports.wait_records(keeper_dir / "keeper.rec")
+        self.assertTrue(reports.wait_records(keeper_dir / "keeper.rec"), "the keeper did not start")
         self.inst.install()
         pending = PREFIX.start_program(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], cwd="C:\\windows\\system32",
                                        timeout_ms=300000, desktop=desktop)
@@ -446,7 +443,10 @@ class RunningAgent(InstallerTest):
         self.assertEqual(code, 0, "the agent did not start on the other desktop")
         window = text.split()[3]
         self.assertEqual(driver("find", 0)[0], 1, "the agent runs on this desktop")
-        self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
+        # The agent shows its icon once it has opened the close event, which
+        # is what the uninstaller reaches it by: its window comes before.
+        shown = waits.wait_for(lambda: driver("-desktop", desktop, "hasicon", window)[0], lambda code: code == 0)
+        self.assertEqual(shown, 0, "the agent's icon did not appear")
         self.inst.uninstall()
         run = pending.wait(60)
         self.assertEqual((run.exit_code, run.timed_out), (0, False))

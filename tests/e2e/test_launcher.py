@@ -3,10 +3,9 @@ log, and the message box of every failure with its exit code."""
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import Prefix, reports
+from harness import Prefix, reports, waits
 
 PREFIX = Prefix.from_environment()
 
@@ -229,10 +228,7 @@ class Failures(unittest.TestCase):
         locker = PREFIX.start_program("%s %s C:\\t\\lf6\\ready C:\\t\\lf6\\stop"
                                     % (PREFIX.win_path(PREFIX.testbin / "locker.exe"), conf))
         try:
-            for _ in range(400):
-                if (home / "ready").exists():
-                    break
-                time.sleep(0.05)
+            self.assertTrue(waits.wait_for((home / "ready").exists), "the locker did not lock wrapper.conf")
             run = PREFIX.run_program("C:\\t\\lf6\\bin\\tessaron.exe")
         finally:
             (home / "stop").write_bytes(b"")

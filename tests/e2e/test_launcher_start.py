@@ -91,18 +91,19 @@ class LongCommandLines(unittest.TestCase):
         for name, home, unix, length, entries, run in pending:
             with self.subTest(name):
                 run = run.wait()
-                records = reports.wait_records(unix / "bin" / "javaw.rec", timeout=10 if length <= LONGEST else 2)
                 if length <= LONGEST:
                     self.assertEqual((run.exit_code, run.boxes), (0, []))
-                    [rec] = records
+                    [rec] = reports.wait_records(unix / "bin" / "javaw.rec")
                     self.assertEqual(rec.cmdline, ('%s\\bin\\javaw.exe %s -classpath "' % (home, props(home))).encode()
                                      + b";".join(entries) + b'"  M')
                     self.assertEqual(len(rec.cmdline), length)
                     continue
                 detail = "\tLa commande Java n'a pas pu \xeatre lanc\xe9e :\n" \
                          "\tElle compte %d caract\xe8res ; Windows en accepte au plus %d\n" % (length, LONGEST)
+                # The launcher has ended, and its box says that it refused the
+                # command before asking Windows to start it: no Java of its runs.
                 check_box(self, run, 4, report(home, "", detail))
-                self.assertEqual(records, [])
+                self.assertEqual(reports.records(unix / "bin" / "javaw.rec"), [])
 
 
 if __name__ == "__main__":

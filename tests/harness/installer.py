@@ -1,7 +1,6 @@
 """Tessaron-Setup.exe as the tests and the demo drive it: silent installs
 and uninstalls, the registry keys the setup writes and its logs."""
-import time
-
+from harness import waits
 from harness.agent import TrayDriver, logon_command
 from harness.prefix import Installation
 
@@ -11,6 +10,9 @@ RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 RUN_VALUE = "TessaronAgent"
 SETUP_LOG = "Tessaron-Setup.log"
 UNINSTALL_LOG = "Tessaron-Uninstall.log"
+# The copy of itself from which an NSIS 3.08 uninstaller goes on
+# ($TEMP\~nsu<n>.tmp\Un.exe), started before the command's own process ends.
+UNINSTALLER_COPY = "Un.exe"
 
 
 def read_log(prefix, name):
@@ -45,18 +47,18 @@ class SetupInstallation(Installation):
 
     def uninstall(self):
         """The silent uninstall, as Apps and features starts it: the
-        uninstaller goes on from a copy of itself, and its last step removes
-        the uninstall key; then it writes its exit code to its log."""
+        uninstaller goes on from a copy of itself, whose last step removes
+        the uninstall key; then it writes its exit code to its log and ends.
+        Returns once that copy's process has ended."""
         run = self.prefix.run_program('"%s" /S' % self.uninstaller, timeout_ms=180000)
         assert (run.exit_code, run.boxes) == (0, []), run.__dict__
-        deadline = time.monotonic() + 60
-        while self.prefix.reg_values(TESSARON_KEY) is not None and time.monotonic() < deadline:
-            time.sleep(0.2)
-        assert self.prefix.reg_values(TESSARON_KEY) is None, "the uninstaller did not finish"
-        while (not (read_log(self.prefix, UNINSTALL_LOG) or [""])[-1].startswith("Exit code:")
-               and time.monotonic() < deadline):
-            time.sleep(0.2)
-        time.sleep(0.5)  # it leaves right after its log
+        gone = waits.wait_for(lambda: self.prefix.reg_values(TESSARON_KEY) is None, timeout=60)
+        assert gone, "the uninstaller did not remove its key"
+        # The key goes while the copy runs, so the copy is known by its name by now.
+        code, _ = TrayDriver(self.prefix)("ended", UNINSTALLER_COPY, 60000)
+        assert code == 0, "the uninstaller's copy did not end"
+        log = read_log(self.prefix, UNINSTALL_LOG)
+        assert log and log[-1].startswith("Exit code:"), log[-3:]
 
     def start_agent(self):
         """Starts the Run value's command line as logon does (in the system

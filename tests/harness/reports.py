@@ -7,16 +7,23 @@ from harness.waits import DEFAULT_TIMEOUT, at_least, wait_for
 
 
 def parse_fields(data):
-    """Parses "name length\\n<bytes>\\n" fields and bare "word value" lines."""
+    """Parses "name length\\n<bytes>\\n" fields and bare "word value" lines.
+    A field still being written ends the items: a record that spans more
+    than a page of the file can be read while its writer has written only
+    part of it."""
     items = []
     pos = 0
     while pos < len(data):
-        end = data.index(b"\n", pos)
+        end = data.find(b"\n", pos)
+        if end < 0:
+            break
         head = data[pos:end].decode("latin-1")
         pos = end + 1
         name, _, rest = head.partition(" ")
         if name in ("cmdline", "arg", "cwd", "caption", "text", "icon", "buttons"):
             n = int(rest)
+            if pos + n >= len(data):
+                break
             items.append((name, data[pos:pos + n]))
             pos += n + 1
         else:
