@@ -153,7 +153,7 @@ def answer_time():
     inst = agent.AgentInstallation(PREFIX, "bench-agent-answers")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
-        server.wait_requests(2)
+        server.wait_done(2)
         idle = answers(5000)
         # The filtering entry's request, which the server holds for 20 s.
         if DRIVER("menu", 60000, agent.choose(agent.STATUS))[0] != 0:
@@ -189,7 +189,7 @@ def idle_cpu():
         if len(found) != 1:
             raise RuntimeError("cannot tell the agent's Linux process: %r" % found)
         pid = int(found[0])
-        time.sleep(2)
+        server.wait_done(2)  # idle from here on: its start-up's requests are over
         before = cpu_seconds(pid)
         time.sleep(60)
         used = cpu_seconds(pid) - before

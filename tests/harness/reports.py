@@ -61,12 +61,6 @@ def wait_records(rec_file, count=1, timeout=DEFAULT_TIMEOUT):
     return wait_for(lambda: records(rec_file), at_least(count), timeout)
 
 
-def wait_record(rec_file, rule, timeout=DEFAULT_TIMEOUT):
-    """Waits for a record for which rule(record) holds; returns it (None when none came)."""
-    found = wait_for(lambda: [r for r in records(rec_file) if rule(r)], at_least(1), timeout)
-    return found[0] if found else None
-
-
 class Box:
     def __init__(self, fields):
         d = dict(fields)

@@ -11,7 +11,6 @@ The agent's requests end on the network: agent_done() is how a test knows
 that the agent has finished every request it made of a server (see there
 why that is enough).
 """
-import os
 import select
 import socket
 import struct
@@ -152,18 +151,3 @@ class Refusals:
     def __exit__(self, *exc):
         self.close()
 
-
-def file_complete(path, ready=lambda data: bool(data), timeout=DEFAULT_TIMEOUT):
-    """The bytes of a file that a program writes, once ready(data) holds
-    (default: it exists and is not empty); b"" when it never came."""
-    def read():
-        try:
-            return path.read_bytes()
-        except OSError:
-            return b""
-    return wait_for(read, ready, timeout)
-
-
-def gone(path, timeout=DEFAULT_TIMEOUT):
-    """Waits until a file or folder no longer exists; returns whether it has gone."""
-    return not wait_for(lambda: os.path.exists(path), lambda there: not there, timeout)
