@@ -149,9 +149,9 @@ class Demo:
                                           extra_env=env)
         try:
             driver.window()
+            kinds = self.server.wait_done(2, timeout=20)
         except AssertionError as failure:
             raise StepFailed(str(failure))
-        kinds = self.server.wait_done(2, timeout=20)
         self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
 
     def agent_command(self):

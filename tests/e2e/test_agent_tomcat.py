@@ -125,7 +125,7 @@ class Tomcat(unittest.TestCase):
         """The agent's requests in the access log once count have come and
         the agent has finished them."""
         found = waits.wait_for(self.logged_requests, waits.at_least(count))
-        waits.agent_done(self.port)
+        self.assertEqual(waits.agent_done(self.port), [], "the agent did not finish its requests")
         return found
 
     def tick(self, n):

@@ -360,7 +360,8 @@ class StandinServer:
         finished each of them (waits.agent_done: every answer says
         "Connection: close"); returns their kinds."""
         kinds = self.wait_requests(count, timeout)
-        waits.agent_done(self.port, timeout)
+        left = waits.agent_done(self.port, timeout)
+        assert not left, "the agent did not finish its requests: %r" % left
         return kinds
 
     def wait_sent(self, request, count, timeout=waits.DEFAULT_TIMEOUT):
