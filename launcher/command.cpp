@@ -44,20 +44,22 @@ static const char kMegabytes[] = "M";
 static const char kClassPath[] = " -classpath ";
 static const char kSplashScreen[] = " -splash:";
 
-// The Java executable: javaBinDir followed by java or javaw; a bare one, as
-// findBareJava finds it. Returns false for a bare one found nowhere, which
-// then stays bare.
+// The Java executable: javaBinDir followed by java or javaw, javaBinDir in
+// full as placeJavaFolder places it; a bare one, as findBareJava finds it.
+// Returns false for one found nowhere, which then stays as written.
 static bool javaCommandOf(const StartupContext& ctx, const LaunchSettings& s, Buf& javaCommand)
 {
     const char* java = s.useConsole || ctx.forceConsole ? "java" : "javaw";
     // An unset directory is the empty one.
-    if (!s.javaBinDir.text.empty()) {
-        javaCommand.assign(s.javaBinDir.text).append(java);
+    const Buf& folder = s.javaBinDir.text;
+    if (folder.empty()) {
+        if (findBareJava(java, javaCommand))
+            return true;
+    } else if (placeJavaFolder(folder.c_str(), javaCommand)) {
+        javaCommand.append(java);
         return true;
     }
-    if (findBareJava(java, javaCommand))
-        return true;
-    javaCommand.assign(java);
+    javaCommand.assign(folder).append(java);
     return false;
 }
 
@@ -147,7 +149,7 @@ static int notStarted(const LaunchInput& in, const StartupContext& ctx, TraceLog
     return LAUNCH_JAVA_NOT_STARTED;
 }
 
-// Windows could not start cmd, or a bare Java was found nowhere: the detail
+// Windows could not start cmd, or its Java was found nowhere: the detail
 // names cmd and gives the system's own text for the error, without its line
 // end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,

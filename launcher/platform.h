@@ -14,7 +14,7 @@ bool lastErrorIsFileNotFound();
 // started, else the system's error code.
 unsigned long startCommand(const char* commandLine);
 
-// The system's error code for a file that is not there: a bare Java found
+// The system's error code for a file that is not there: a Java found
 // nowhere is reported with it, as Windows reports a search of its own that
 // finds nothing.
 const unsigned long kFileNotFoundError = 2;

@@ -1,7 +1,8 @@
 """Which Java the launcher starts under Wine: a bare wrapper.java.command is
-looked for in the launcher's own folder, the system folders and PATH, never
-in the folder the user stands in; and a command line longer than Windows
-takes is reported, never started cut short."""
+looked for in the launcher's own folder, the system folders and PATH, and a
+relative one is taken from the launcher's own folder, never from the folder
+the user stands in; and a command line longer than Windows takes is
+reported, never started cut short."""
 import unittest
 
 from harness import reports
@@ -62,6 +63,61 @@ class BareJava(unittest.TestCase):
         check_box(self, run, 4, text)
         log = (unix / "bin" / "tessaron.log").read_bytes().decode("latin-1").replace("\r\n", "\n")
         self.assertTrue(log.endswith("cmd:<%s>\nERROR :\n%s\n" % (command, text)), log[-600:])
+
+
+class RelativeJava(unittest.TestCase):
+    """wrapper.java.command=..\\jre\\bin\\java: the Java beside the
+    installation, as the service wrapper, which runs in bin, finds it."""
+
+    def setUp(self):
+        # The user stands in C:\t\lrelevil\sub, below a planted jre\bin.
+        evil = PREFIX.scratch("lrelevil")
+        self.here = evil / "sub"
+        self.here.unix.mkdir()
+        planted = evil / "jre" / "bin"
+        planted.unix.mkdir(parents=True)
+        for name in ("javaw.exe", "java.exe"):
+            PREFIX.copy_program("recorder.exe", planted.unix, name, PREFIX.testbin)
+        self.planted = [planted.unix / "javaw.rec", planted.unix / "java.rec"]
+
+    def tearDown(self):
+        self.assertEqual([r for p in self.planted for r in reports.records(p)], [], "the planted Java ran")
+
+    def launch(self, home, tail, beside):
+        """Starts home's launcher copy from the planted Java's sub folder,
+        with a Java stand-in beside the installation if beside."""
+        unix = install(home, b"wrapper.java.command=..\\jre\\bin\\java\r\nkorvex.tessaron.mainclass=M\r\n",
+                       java=False)
+        if beside:
+            (unix / "jre" / "bin").mkdir(parents=True)
+            for name in ("javaw.exe", "java.exe"):
+                PREFIX.copy_program("recorder.exe", unix / "jre" / "bin", name, PREFIX.testbin)
+        command = '"%s\\bin\\tessaron.exe"' % home + (" " + tail if tail else "")
+        return unix, PREFIX.run_program(command, cwd=self.here.win)
+
+    def test_the_one_beside_the_installation_runs_never_the_one_beside_the_current_folder(self):
+        cases = [
+            # (home, tail, the Java as the command names it)
+            ("C:\\t\\lrel", "", "C:\\t\\lrel\\bin\\..\\jre\\bin\\javaw"),
+            # A space: the full path goes in double quotes.
+            ("C:\\t\\lrel space", "-L", '"C:\\t\\lrel space\\bin\\..\\jre\\bin\\java"'),
+        ]
+        for home, tail, java in cases:
+            with self.subTest(home):
+                unix, run = self.launch(home, tail, beside=True)
+                self.assertEqual((run.exit_code, run.boxes), (0, []))
+                name = "java" if tail else "javaw"
+                [rec] = reports.wait_records(unix / "jre" / "bin" / (name + ".rec"))
+                command = "%s %s  M%s" % (java, props(home), " " + tail if tail else "")
+                self.assertEqual(rec.cmdline, command.encode())
+                # Java runs where the launcher was started.
+                self.assertEqual(rec.cwd, self.here.win.encode())
+
+    def test_none_beside_the_installation_is_a_failed_start(self):
+        home = "C:\\t\\lrelnone"
+        _, run = self.launch(home, "", beside=False)
+        command = "%s\\bin\\..\\jre\\bin\\javaw %s  M" % (home, props(home))
+        check_box(self, run, 4, report(home, "", START_FAILED % (command, FILE_NOT_FOUND)))
 
 
 def class_path(length, home):

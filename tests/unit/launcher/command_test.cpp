@@ -23,6 +23,7 @@ struct Composed {
              const char* argv0 = "C:\\Korvex\\bin\\tessaron.exe", std::set<std::string> whereJava = {})
     {
         fakes::reset();
+        fakes::programPath = argv0;  // the executable, started by its full path
         fakes::searchPath = "C:\\jre\\bin;C:\\Program Files\\Java\\bin";
         fakes::files = whereJava;
         Words words({argv0});
@@ -149,16 +150,34 @@ TEST(Compose, BareJavaCarriesThePathWhereItIsFound)
     }
 }
 
-TEST(Compose, JavaWithAFolderIsTakenAsWrittenWithoutASearch)
+TEST(Compose, JavaWithAFolderCarriesItsFullPathWithoutASearch)
 {
-    for (const char* folder : {"D:\\jdk\\bin\\", "jre\\bin\\", "%JAVA_HOME%/bin/"}) {
-        SCOPED_TRACE(folder);
-        Composed c(std::string("wrapper.java.command=") + folder + "java.exe\nkorvex.tessaron.mainclass=M\n", "",
+    struct {
+        const char* folder;       // of wrapper.java.command
+        const char* javaCommand;  // as cmd begins
+        bool found;
+    } cases[] = {
+        {"D:\\jdk\\bin\\", "D:\\jdk\\bin\\javaw", true},
+        {"..\\jre\\bin\\", "C:\\Korvex\\bin\\..\\jre\\bin\\javaw", true},
+        {"jre\\bin\\", "C:\\Korvex\\bin\\jre\\bin\\javaw", true},
+        {"%JAVA_HOME%/bin/", "C:\\Korvex\\bin\\%JAVA_HOME%/bin/javaw", true},
+        {"D:jre\\bin\\", "D:jre\\bin\\javaw", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.folder);
+        Composed c(std::string("wrapper.java.command=") + k.folder + "java.exe\nkorvex.tessaron.mainclass=M\n", "",
                    false, "C:\\Korvex\\bin\\tessaron.exe", {"C:\\jre\\bin\\javaw.exe"});
-        EXPECT_TRUE(c.javaFound);
-        EXPECT_EQ(c.cmd, std::string(folder) + "javaw " + kProps + "  M");
+        EXPECT_EQ(c.javaFound, k.found);
+        EXPECT_EQ(c.cmd, std::string(k.javaCommand) + " " + kProps + "  M");
         EXPECT_EQ(fakes::looked, std::vector<std::string>{});
     }
+}
+
+TEST(Compose, ARelativeJavaInAFolderWithASpaceIsQuoted)
+{
+    Composed c("wrapper.java.command=..\\jre\\bin\\java\nkorvex.tessaron.mainclass=M\n", "", false,
+               "C:\\Program Files\\Korvex\\bin\\tessaron.exe");
+    EXPECT_EQ(c.cmd.substr(0, c.cmd.find(" -D")), "\"C:\\Program Files\\Korvex\\bin\\..\\jre\\bin\\javaw\"");
 }
 
 TEST(Compose, ValuesGoInUnchanged)
