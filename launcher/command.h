@@ -8,7 +8,7 @@
 #include "trace.h"
 
 // The longest command line Windows starts: 32,767 characters with the
-// terminating NUL.
+// terminating NUL, counted after its conversion from the ANSI code page.
 const size_t kLongestCommand = 32766;
 
 // Composes cmd, tracing len and each of its six stages. The Java command

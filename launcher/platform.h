@@ -10,6 +10,10 @@ void showFailureBox(const char* text);
 // Whether the last failed file call failed because the file does not exist.
 bool lastErrorIsFileNotFound();
 
+// How many characters Windows receives for text, n bytes in the ANSI code
+// page, once it has converted them.
+size_t windowsLength(const char* text, size_t n);
+
 // Hands the finished command line to Windows. Returns 0 when the program was
 // started, else the system's error code.
 unsigned long startCommand(const char* commandLine);
