@@ -44,20 +44,22 @@ static const char kMegabytes[] = "M";
 static const char kClassPath[] = " -classpath ";
 static const char kSplashScreen[] = " -splash:";
 
-// The Java executable: javaBinDir followed by java or javaw; a bare one, as
-// findBareJava finds it. Returns false for a bare one found nowhere, which
-// then stays bare.
+// The Java executable: javaBinDir followed by java or javaw, javaBinDir in
+// full as placeJavaFolder places it; a bare one, as findBareJava finds it.
+// Returns false for one found nowhere, which then stays as written.
 static bool javaCommandOf(const StartupContext& ctx, const LaunchSettings& s, Buf& javaCommand)
 {
     const char* java = s.useConsole || ctx.forceConsole ? "java" : "javaw";
     // An unset directory is the empty one.
-    if (!s.javaBinDir.text.empty()) {
-        javaCommand.assign(s.javaBinDir.text).append(java);
+    const Buf& folder = s.javaBinDir.text;
+    if (folder.empty()) {
+        if (findBareJava(java, javaCommand))
+            return true;
+    } else if (placeJavaFolder(folder.c_str(), javaCommand)) {
+        javaCommand.append(java);
         return true;
     }
-    if (findBareJava(java, javaCommand))
-        return true;
-    javaCommand.assign(java);
+    javaCommand.assign(folder).append(java);
     return false;
 }
 
@@ -147,7 +149,7 @@ static int notStarted(const LaunchInput& in, const StartupContext& ctx, TraceLog
     return LAUNCH_JAVA_NOT_STARTED;
 }
 
-// Windows could not start cmd, or a bare Java was found nowhere: the detail
+// Windows could not start cmd, or its Java was found nowhere: the detail
 // names cmd and gives the system's own text for the error, without its line
 // end.
 static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace,
@@ -165,14 +167,12 @@ static int startFailure(const LaunchInput& in, const StartupContext& ctx, TraceL
 }
 
 // A command Windows would refuse, or, as Wine does with more than 65,536
-// characters, start cut short: the detail names its length and the limit, not the
-// command, which no box could show. The length is counted in bytes, which in
-// the ANSI code page of a double-byte script can exceed the characters that
-// Windows counts: such a command is refused a little early, never cut.
-static int tooLong(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, const Buf& cmd)
+// characters, start cut short: the detail names its length in characters
+// and the limit, not the command, which no box could show.
+static int tooLong(const LaunchInput& in, const StartupContext& ctx, TraceLog& trace, size_t characters)
 {
     Buf detail("Elle compte ");
-    detail.appendInt(static_cast<long>(cmd.size()))
+    detail.appendInt(static_cast<long>(characters))
         .append(" caract\xE8res ; Windows en accepte au plus ")
         .appendInt(static_cast<long>(kLongestCommand));
     return notStarted(in, ctx, trace, detail);
@@ -198,8 +198,11 @@ int runLauncher(const LaunchInput& in)
         return code;
     if (!javaFound)
         return startFailure(in, ctx, trace, cmd, kFileNotFoundError);
-    if (cmd.size() > kLongestCommand)
-        return tooLong(in, ctx, trace, cmd);
+    // Windows counts the characters it receives: in a double-byte code page
+    // (932, Japanese) a command of 40,000 bytes may be 20,000 of them.
+    size_t characters = windowsLength(cmd.c_str(), cmd.size());
+    if (characters > kLongestCommand)
+        return tooLong(in, ctx, trace, characters);
 
     // The log stays open over the start, so that a start that fails is
     // reported in it too; every line is flushed, so Java finds it complete.

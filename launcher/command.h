@@ -8,12 +8,13 @@
 #include "trace.h"
 
 // The longest command line Windows starts: 32,767 characters with the
-// terminating NUL.
+// terminating NUL, counted after its conversion from the ANSI code page.
 const size_t kLongestCommand = 32766;
 
-// Composes cmd, tracing len and each of its six stages. A bare Java command
-// gets the full path where it is found (java_search.h); javaFound is false
-// when it is found nowhere, and cmd then begins with the bare name. Returns
+// Composes cmd, tracing len and each of its six stages. The Java command
+// gets its full path (java_search.h): a bare one where it is found, a
+// relative one from the launcher's own folder; javaFound is false when it
+// is found nowhere, and cmd then begins with the command as written. Returns
 // 0, or LAUNCH_NO_MAIN_CLASS after reporting a missing main class (cmd then
 // stays empty).
 int composeCommand(const LaunchInput& in, const StartupContext& ctx,
@@ -21,6 +22,6 @@ int composeCommand(const LaunchInput& in, const StartupContext& ctx,
 
 // The whole launcher from its entry point: returns the process exit code
 // (exitcodes.h), LAUNCH_JAVA_NOT_STARTED after reporting a command that was
-// not started: a bare Java found nowhere, a command longer than
+// not started: a Java found nowhere, a command longer than
 // kLongestCommand, or one that Windows could not start.
 int runLauncher(const LaunchInput& in);

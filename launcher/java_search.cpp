@@ -44,12 +44,18 @@ static bool holds(const Buf& folder, const char* name, Buf& path)
     return holds(folder.c_str(), folder.size(), name, path);
 }
 
+// The folder of the launcher's executable, with its separator: the bin folder.
+static void ownFolder(Buf& folder)
+{
+    programPath(folder);
+    folder.truncate(folderLength(folder.c_str()));
+}
+
 bool findBareJava(const char* name, Buf& path)
 {
     // Each folder is asked for only when the ones before it lack the file.
     Buf folder;
-    programPath(folder);
-    folder.truncate(folderLength(folder.c_str()));
+    ownFolder(folder);
     if (holds(folder, name, path))
         return true;
     systemFolder(folder);
@@ -69,4 +75,49 @@ bool findBareJava(const char* name, Buf& path)
     }
     path.clear();
     return false;
+}
+
+// A relative Java folder is the service wrapper's, which runs in the bin
+// folder; left to WinExec, it would be taken from the current folder, and a
+// launcher copy started from C:\t\sub would run C:\t\jre\bin\javaw.exe.
+
+// The length of a written-out folder's root: its drive ("C:") or its share
+// ("\\server\share").
+static size_t rootLength(const char* folder)
+{
+    if (!isSeparator(folder[0]))
+        return 2;
+    size_t server = 2 + strcspn(folder + 2, kSeparators);
+    if (!folder[server])
+        return server;
+    return server + 1 + strcspn(folder + server + 1, kSeparators);
+}
+
+// Whether folder, a relative one, names a drive: "C:jre\".
+static bool namesDrive(const char* folder) { return folder[0] && folder[1] == ':'; }
+
+static bool sameDrive(char a, char b) { return (a | 0x20) == (b | 0x20); }
+
+bool placeJavaFolder(const char* javaBinDir, Buf& folder)
+{
+    if (isAbsoluteFolder(javaBinDir, strlen(javaBinDir))) {
+        folder.assign(javaBinDir);
+        return true;
+    }
+    Buf own;
+    ownFolder(own);
+    const char* rest = javaBinDir;
+    bool known = isAbsoluteFolder(own.c_str(), own.size());
+    if (known && isSeparator(rest[0])) {
+        own.truncate(rootLength(own.c_str()));
+    } else if (known && namesDrive(rest)) {
+        known = own[1] == ':' && sameDrive(own[0], rest[0]);
+        rest += 2;
+    }
+    if (!known) {
+        folder.clear();
+        return false;
+    }
+    folder.assign(own).append(rest);
+    return true;
 }

@@ -10,11 +10,15 @@ void showFailureBox(const char* text);
 // Whether the last failed file call failed because the file does not exist.
 bool lastErrorIsFileNotFound();
 
+// How many characters Windows receives for text, n bytes in the ANSI code
+// page, once it has converted them.
+size_t windowsLength(const char* text, size_t n);
+
 // Hands the finished command line to Windows. Returns 0 when the program was
 // started, else the system's error code.
 unsigned long startCommand(const char* commandLine);
 
-// The system's error code for a file that is not there: a bare Java found
+// The system's error code for a file that is not there: a Java found
 // nowhere is reported with it, as Windows reports a search of its own that
 // finds nothing.
 const unsigned long kFileNotFoundError = 2;

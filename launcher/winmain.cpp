@@ -4,6 +4,7 @@
 // cost every start of every launcher copy, and the happy path never needs it.
 #include <windows.h>
 
+#include <limits.h>
 #include <stdlib.h>
 
 #include "command.h"
@@ -18,6 +19,15 @@ void showFailureBox(const char* text)
 }
 
 bool lastErrorIsFileNotFound() { return GetLastError() == ERROR_FILE_NOT_FOUND; }
+
+size_t windowsLength(const char* text, size_t n)
+{
+    // KERNEL32's own conversion, the one CreateProcessA makes; a text too
+    // long for it is longer than any command line anyway.
+    if (n > INT_MAX)
+        return n;
+    return static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(n), nullptr, 0));
+}
 
 unsigned long startCommand(const char* commandLine)
 {

@@ -241,9 +241,10 @@ class Failures(unittest.TestCase):
             # (name, home, wrapper.java.command, environment, the Java command as handed over)
             ("missing runtime", "C:\\t\\ls1", "C:\\t\\ls1\\jre\\bin\\java.exe", None,
              "C:\\t\\ls1\\jre\\bin\\javaw"),
-            # Not expanded, although JAVA_HOME names a runtime that would start.
+            # Not expanded, although JAVA_HOME names a runtime that would
+            # start: a relative folder, taken from the launcher's own.
             ("environment reference", "C:\\t\\ls2", "%JAVA_HOME%\\bin\\java",
-             {"JAVA_HOME": "C:\\t\\ls2\\jre"}, "%JAVA_HOME%\\bin\\javaw"),
+             {"JAVA_HOME": "C:\\t\\ls2\\jre"}, "C:\\t\\ls2\\bin\\%JAVA_HOME%\\bin\\javaw"),
         ]
         pending = []
         for name, home, command, environment, java in cases:

@@ -16,6 +16,7 @@
 
 void showFailureBox(const char*) {}
 bool lastErrorIsFileNotFound() { return false; }
+size_t windowsLength(const char*, size_t n) { return n; }
 unsigned long startCommand(const char*) { return 0; }
 void temporaryFolder(Buf&) {}
 void systemMessage(unsigned long, Buf&) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <unistd.h>
 
 #include <set>
@@ -23,6 +24,7 @@ struct Composed {
              const char* argv0 = "C:\\Korvex\\bin\\tessaron.exe", std::set<std::string> whereJava = {})
     {
         fakes::reset();
+        fakes::programPath = argv0;  // the executable, started by its full path
         fakes::searchPath = "C:\\jre\\bin;C:\\Program Files\\Java\\bin";
         fakes::files = whereJava;
         Words words({argv0});
@@ -149,16 +151,34 @@ TEST(Compose, BareJavaCarriesThePathWhereItIsFound)
     }
 }
 
-TEST(Compose, JavaWithAFolderIsTakenAsWrittenWithoutASearch)
+TEST(Compose, JavaWithAFolderCarriesItsFullPathWithoutASearch)
 {
-    for (const char* folder : {"D:\\jdk\\bin\\", "jre\\bin\\", "%JAVA_HOME%/bin/"}) {
-        SCOPED_TRACE(folder);
-        Composed c(std::string("wrapper.java.command=") + folder + "java.exe\nkorvex.tessaron.mainclass=M\n", "",
+    struct {
+        const char* folder;       // of wrapper.java.command
+        const char* javaCommand;  // as cmd begins
+        bool found;
+    } cases[] = {
+        {"D:\\jdk\\bin\\", "D:\\jdk\\bin\\javaw", true},
+        {"..\\jre\\bin\\", "C:\\Korvex\\bin\\..\\jre\\bin\\javaw", true},
+        {"jre\\bin\\", "C:\\Korvex\\bin\\jre\\bin\\javaw", true},
+        {"%JAVA_HOME%/bin/", "C:\\Korvex\\bin\\%JAVA_HOME%/bin/javaw", true},
+        {"D:jre\\bin\\", "D:jre\\bin\\javaw", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.folder);
+        Composed c(std::string("wrapper.java.command=") + k.folder + "java.exe\nkorvex.tessaron.mainclass=M\n", "",
                    false, "C:\\Korvex\\bin\\tessaron.exe", {"C:\\jre\\bin\\javaw.exe"});
-        EXPECT_TRUE(c.javaFound);
-        EXPECT_EQ(c.cmd, std::string(folder) + "javaw " + kProps + "  M");
+        EXPECT_EQ(c.javaFound, k.found);
+        EXPECT_EQ(c.cmd, std::string(k.javaCommand) + " " + kProps + "  M");
         EXPECT_EQ(fakes::looked, std::vector<std::string>{});
     }
+}
+
+TEST(Compose, ARelativeJavaInAFolderWithASpaceIsQuoted)
+{
+    Composed c("wrapper.java.command=..\\jre\\bin\\java\nkorvex.tessaron.mainclass=M\n", "", false,
+               "C:\\Program Files\\Korvex\\bin\\tessaron.exe");
+    EXPECT_EQ(c.cmd.substr(0, c.cmd.find(" -D")), "\"C:\\Program Files\\Korvex\\bin\\..\\jre\\bin\\javaw\"");
 }
 
 TEST(Compose, ValuesGoInUnchanged)
@@ -238,13 +258,18 @@ TEST(Compose, LongClassPathReachesTheCommandWhole)
 // whose wrapper.conf names main class M, with Windows answering the start
 // with startError and giving systemText for it. The launcher's own folder,
 // C:\Korvex\bin, holds javaw.exe unless javaInBin is false; a commandLength
-// pads the tail so that cmd has that many characters.
+// pads the tail with copies of character so that cmd has that many
+// characters. A character of two bytes is one of code page 932, which
+// Windows then uses.
 struct Launched {
     std::string home, tail, cmd, log;
     int code;
-    Launched(unsigned long startError, const char* systemText, bool javaInBin = true, size_t commandLength = 0)
+    size_t padding = 0;  // the characters of the padding
+    Launched(unsigned long startError, const char* systemText, bool javaInBin = true, size_t commandLength = 0,
+             const char* character = "x")
     {
         fakes::reset();
+        fakes::doubleByte = strlen(character) == 2;
         fakes::startError = startError;
         fakes::systemText = systemText;
         fakes::programPath = "C:\\Korvex\\bin\\tessaron.exe";
@@ -260,9 +285,11 @@ struct Launched {
         cmd = std::string(javaInBin ? "C:\\Korvex\\bin\\javaw.exe" : "javaw") +
               " -Dkorvex.launcher.launcher=\"tessaron.exe\" -Dkorvex.launcher.program=\"tessaron\"  M " + tail;
         if (commandLength) {
-            std::string padding(commandLength - cmd.size() - 1, 'x');
-            tail += " " + padding;
-            cmd += " " + padding;
+            std::string text;
+            for (padding = commandLength - cmd.size() - 1; text.size() < padding * strlen(character);)
+                text += character;
+            tail += " " + text;
+            cmd += " " + text;
         }
         Words words({"tessaron.exe", "-d", "-h" + home});
         code = runLauncher(words.input(tail.c_str()));
@@ -330,14 +357,22 @@ TEST(Start, ABareJavaFoundNowhereIsReportedAsWindowsReportsAMissingFileWithFour)
 
 TEST(Start, ACommandLongerThanWindowsTakesIsReportedWithItsLengthAndNotStarted)
 {
+    // In code page 932 the limit counts the characters, not their bytes:
+    // 32,766 of them take about 65,000 bytes and are started.
+    const char* const single = "x";
+    const char* const doubleByte = "\x82\xA0";  // hiragana a
     struct {
         size_t length;
+        const char* character;
         bool started;
-    } cases[] = {{32766, true}, {32767, false}, {32768, false}};
+    } cases[] = {
+        {32766, single, true}, {32767, single, false}, {32768, single, false},
+        {32766, doubleByte, true}, {32767, doubleByte, false},
+    };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.length);
-        Launched run(0, "", true, k.length);
-        ASSERT_EQ(run.cmd.size(), k.length);
+        SCOPED_TRACE(std::to_string(k.length) + (k.character == single ? " single" : " double"));
+        Launched run(0, "", true, k.length, k.character);
+        ASSERT_EQ(run.cmd.size() - run.padding * (strlen(k.character) - 1), k.length);
         if (k.started) {
             EXPECT_EQ(run.code, 0);
             EXPECT_EQ(fakes::started, std::vector<std::string>{run.cmd});

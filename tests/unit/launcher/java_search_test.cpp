@@ -110,4 +110,45 @@ TEST(BareJava, FoldersTheSystemDoesNotNameAreSkipped)
     EXPECT_EQ(fakes::looked, std::vector<std::string>{});
 }
 
+TEST(JavaFolder, ARelativeOneIsTakenFromTheLaunchersOwnFolderNeverFromTheCurrentOne)
+{
+    struct {
+        const char* name;
+        const char* programPath;  // the launcher's executable
+        const char* javaBinDir;   // as wrapper.java.command gives it
+        const char* folder;       // placed; null: none is known
+    } cases[] = {
+        {"a drive's folder as written", "C:\\K\\bin\\tessaron.exe", "D:\\jdk\\bin\\", "D:\\jdk\\bin\\"},
+        {"a share's folder as written", "C:\\K\\bin\\tessaron.exe", "\\\\srv\\java\\bin\\", "\\\\srv\\java\\bin\\"},
+        {"forward slashes as written", "C:\\K\\bin\\tessaron.exe", "d:/jdk/bin/", "d:/jdk/bin/"},
+        {"as written without a folder of the launcher's", "", "D:\\jdk\\bin\\", "D:\\jdk\\bin\\"},
+        {"beside the installation", "C:\\K\\bin\\tessaron.exe", "..\\jre\\bin\\", "C:\\K\\bin\\..\\jre\\bin\\"},
+        {"below bin", "C:\\K\\bin\\tessaron.exe", "jre\\bin\\", "C:\\K\\bin\\jre\\bin\\"},
+        {"dot", "C:\\K\\bin\\tessaron.exe", ".\\", "C:\\K\\bin\\.\\"},
+        {"forward slashes", "C:/K/bin/tessaron.exe", "../jre/bin/", "C:/K/bin/../jre/bin/"},
+        {"a space in the launcher's folder", "C:\\Program Files\\K\\bin\\info.exe", "..\\jre\\bin\\",
+         "C:\\Program Files\\K\\bin\\..\\jre\\bin\\"},
+        {"an unexpanded variable", "C:\\K\\bin\\tessaron.exe", "%JAVA_HOME%\\bin\\",
+         "C:\\K\\bin\\%JAVA_HOME%\\bin\\"},
+        {"from the root of the launcher's drive", "C:\\K\\bin\\tessaron.exe", "\\jre\\bin\\", "C:\\jre\\bin\\"},
+        {"from the root of the launcher's share", "\\\\srv\\apps\\K\\bin\\tessaron.exe", "\\jre\\bin\\",
+         "\\\\srv\\apps\\jre\\bin\\"},
+        {"on the launcher's drive", "C:\\K\\bin\\tessaron.exe", "c:..\\jre\\bin\\", "C:\\K\\bin\\..\\jre\\bin\\"},
+        {"on another drive", "C:\\K\\bin\\tessaron.exe", "D:jre\\bin\\", nullptr},
+        {"on a drive, the launcher on a share", "\\\\srv\\apps\\K\\bin\\tessaron.exe", "C:jre\\", nullptr},
+        {"no folder of the launcher's", "", "..\\jre\\bin\\", nullptr},
+        {"the launcher's folder not written out", "K\\bin\\tessaron.exe", "..\\jre\\bin\\", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        machine("");
+        fakes::programPath = k.programPath;
+        Buf folder("stale");
+        EXPECT_EQ(placeJavaFolder(k.javaBinDir, folder), k.folder != nullptr);
+        EXPECT_EQ(folder.c_str(), std::string(k.folder ? k.folder : ""));
+        // Placing asks for no file: Windows reports a missing one when it starts it.
+        EXPECT_EQ(fakes::looked, std::vector<std::string>{});
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ namespace fakes {
 std::vector<std::string> boxes;
 std::vector<std::string> started;
 bool fileNotFound = false;
+bool doubleByte = false;
 unsigned long startError = 0;
 std::string systemText;
 std::vector<unsigned long> messageCodes;
@@ -19,6 +20,7 @@ void reset()
     boxes.clear();
     started.clear();
     fileNotFound = false;
+    doubleByte = false;
     startError = 0;
     systemText.clear();
     messageCodes.clear();
@@ -35,6 +37,16 @@ void reset()
 
 void showFailureBox(const char* text) { fakes::boxes.push_back(text); }
 bool lastErrorIsFileNotFound() { return fakes::fileNotFound; }
+size_t windowsLength(const char* text, size_t n)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < n; ++i, ++characters) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (fakes::doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < n)
+            ++i;
+    }
+    return characters;
+}
 unsigned long startCommand(const char* commandLine)
 {
     fakes::started.push_back(commandLine);

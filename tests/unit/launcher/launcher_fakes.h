@@ -9,6 +9,10 @@ namespace fakes {
 extern std::vector<std::string> boxes;     // texts shown in the message box
 extern std::vector<std::string> started;   // command lines handed to Windows
 extern bool fileNotFound;                  // what lastErrorIsFileNotFound answers
+// Whether windowsLength counts as code page 932 does: a lead byte
+// (0x81-0x9F, 0xE0-0xFC) and the byte after it are one character. Else
+// every byte is one.
+extern bool doubleByte;
 extern unsigned long startError;           // what startCommand answers: 0 is a start
 extern std::string systemText;             // what systemMessage gives for any code
 extern std::vector<unsigned long> messageCodes;  // the codes systemMessage was asked for
