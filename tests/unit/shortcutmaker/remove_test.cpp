@@ -277,7 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Slash", "wrapper.ntservice.name=a/b\n",
                  "Nom de serveur invalide : <a/b>, rien n'est supprim\xe9\n"},
         NameCase{"Drive", "wrapper.ntservice.name=C:\n",
-                 "Nom de serveur invalide : <C:>, rien n'est supprim\xe9\n"}),
+                 "Nom de serveur invalide : <C:>, rien n'est supprim\xe9\n"},
+        NameCase{"Device", "wrapper.ntservice.name=AUX\n",
+                 "Nom de serveur invalide : <AUX>, rien n'est supprim\xe9\n"},
+        NameCase{"DeviceWithExtension", "wrapper.ntservice.name=Com1.srv\n",
+                 "Nom de serveur invalide : <Com1.srv>, rien n'est supprim\xe9\n"},
+        NameCase{"TrailingSpace", "wrapper.ntservice.name=SRV \n",
+                 "Nom de serveur invalide : <SRV >, rien n'est supprim\xe9\n"}),
     ByName());
 
 TEST(Removal, LinkNamesOutsideTheDesktopAreNotDeleted)
