@@ -103,12 +103,30 @@ FILE* openTextFile(const char* path, int* code)
     return file;
 }
 
+// A file on a disk, opened for reading, or INVALID_HANDLE_VALUE. Its kind
+// is looked at before it is opened and again on the handle: opening or
+// reading a device may wait for ever.
+static HANDLE openDiskFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 bool canReadFile(const char* path)
 {
-    FILE* file = fopen(path, "r");
-    if (!file)
+    HANDLE file = openDiskFile(path);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    fclose(file);
+    CloseHandle(file);
     return true;
 }
 
@@ -120,17 +138,22 @@ Place whatIsAt(const char* path)
         return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? PLACE_NOTHING
                                                                             : PLACE_FILE;
     }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return PLACE_LINK;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return PLACE_DEVICE;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PLACE_FOLDER : PLACE_FILE;
 }
 
 int readFileStart(const char* path, char* buffer, int size)
 {
-    FILE* file = fopen(path, "rb");
-    if (!file)
+    HANDLE file = openDiskFile(path);
+    if (file == INVALID_HANDLE_VALUE)
         return -1;
-    int n = static_cast<int>(fread(buffer, 1, static_cast<size_t>(size), file));
-    fclose(file);
-    return n;
+    DWORD n = 0;
+    bool read = ReadFile(file, buffer, static_cast<DWORD>(size), &n, nullptr) != 0;
+    CloseHandle(file);
+    return read ? static_cast<int>(n) : -1;
 }
 
 bool loadShortcutLibrary()

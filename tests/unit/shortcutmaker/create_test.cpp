@@ -496,6 +496,8 @@ TEST_P(Occupied, PlaceKeepsWhatIsNoShortcut)
             EXPECT_EQ(fake::files[f.first], f.second) << f.first << " is written over";
         }
     }
+    for (const auto& path : fake::opened)
+        EXPECT_EQ(fake::links.count(path) + fake::devices.count(path), 0u) << path << " is opened";
 }
 
 const std::string siteMenu = url("http://h/", "<null>", -1, menu + "Site.url");
@@ -521,6 +523,14 @@ INSTANTIATE_TEST_SUITE_P(
                       fake::addFile(bin + "Site.url", fake::urlContent);
                       fake::openFailures[bin + "Site.url"] = 32;
                   },
+                  {siteMenu, siteDesk, srvLink}},
+        PlaceCase{"SymbolicLinkOnTheDesktop",
+                  [] {
+                      fake::addFile(desk + "Site.url", fake::urlContent);
+                      fake::links.insert(desk + "Site.url");
+                  },
+                  {siteMenu, siteBin, srvLink}},
+        PlaceCase{"DeviceInBin", [] { fake::devices.insert(bin + "Site.url"); },
                   {siteMenu, siteDesk, srvLink}},
         PlaceCase{"UsersFileAtTheHomeFolderLinksPlace",
                   [] { fake::addFile(menu + "SRV.lnk", "the user's"); },

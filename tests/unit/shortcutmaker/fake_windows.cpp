@@ -11,7 +11,7 @@ namespace fake {
 std::string out, err;
 std::vector<std::string> boxes, calls, opened;
 std::map<std::string, std::string> files;
-std::set<std::string> dirs, locked, links;
+std::set<std::string> dirs, locked, links, devices;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
 std::string cwd, programs, desktop, commonPrograms, commonDesktop;
 bool parentFails;
@@ -58,6 +58,7 @@ void reset()
     dirs.clear();
     locked.clear();
     links.clear();
+    devices.clear();
     dirFailures.clear();
     statFailures.clear();
     openFailures.clear();
@@ -213,6 +214,10 @@ bool canReadFile(const char* path) { return files.count(path) != 0; }
 
 Place whatIsAt(const char* path)
 {
+    if (links.count(bare(path)))
+        return PLACE_LINK;
+    if (devices.count(path))
+        return PLACE_DEVICE;
     if (dirs.count(bare(path)))
         return PLACE_FOLDER;
     return files.count(path) ? PLACE_FILE : PLACE_NOTHING;
@@ -220,6 +225,7 @@ Place whatIsAt(const char* path)
 
 int readFileStart(const char* path, char* buffer, int size)
 {
+    opened.push_back(path);
     auto file = files.find(path);
     if (openFailures.count(path) || file == files.end())
         return -1;
@@ -320,7 +326,7 @@ void* findFirst(const char* pattern, FoundEntry& entry)
         auto* e = new FoundEntry;
         e->name.assign(name.c_str());
         e->isDirectory = isDir;
-        e->isLink = isDir && links.count(dir + "\\" + name);
+        e->isLink = links.count(dir + "\\" + name) != 0;
         s->entries.push_back(e);
     };
     add(".", true);

@@ -20,11 +20,12 @@ extern std::vector<std::string> calls;
 extern std::map<std::string, std::string> files;  // path -> content
 extern std::set<std::string> dirs;                 // directories, without trailing '\'
 extern std::set<std::string> locked;               // files and folders that cannot be deleted
-extern std::set<std::string> links;                // directories that are junctions
+extern std::set<std::string> links;                // junctions and symbolic links (files or folders)
+extern std::set<std::string> devices;              // paths that name a device
 extern std::map<std::string, int> dirFailures;     // CreateDirectoryA path -> error code
 extern std::map<std::string, int> statFailures;    // path -> error code of stat
 extern std::map<std::string, int> openFailures;    // path -> error code of fopen (any mode)
-extern std::vector<std::string> opened;            // paths given to fopen
+extern std::vector<std::string> opened;            // paths opened, by fopen or to be read
 extern int openFiles;  // files fopen gave that are not closed yet
 
 extern std::string cwd;        // "" when it cannot be read

@@ -97,6 +97,8 @@ TEST_P(Keeps, WhatTheMakerDidNotMake)
     installed(list);
     c.setUp();
     EXPECT_EQ(runWords({"m.exe", "-d"}), c.code);
+    for (const auto& path : fake::opened)
+        EXPECT_EQ(fake::links.count(path) + fake::devices.count(path), 0u) << path << " is opened";
     EXPECT_EQ(fake::tree(menu), c.left);
     EXPECT_EQ(fake::err, c.err);
     EXPECT_TRUE(fake::boxes.empty());
@@ -147,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  0, {"d " + menu, "d " + menu + "\\Linked", "f " + menu + "\\Linked\\Plain.lnk"},
                  kept(menu + "\\Linked")},
+        // A link or a device at a shortcut's place is never opened; it is named.
+        KeepCase{"SymbolicLinkAtALinksPlace", [] { fake::links.insert(menu + "\\Plain.lnk"); }, 0,
+                 {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
+        KeepCase{"SymbolicLinkOnTheDesktop", [] { fake::links.insert(desk + "b.lnk"); }, 0, {},
+                 kept(desk + "b.lnk")},
+        KeepCase{"DeviceOnTheDesktop", [] { fake::devices.insert(desk + "Site.url"); }, 0, {},
+                 kept(desk + "Site.url")},
         // What is the maker's and stays makes the removal fail.
         KeepCase{"UndeletableShortcut", [] { fake::locked.insert(menu + "\\Plain.lnk"); }, 1,
                  {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
