@@ -11,7 +11,9 @@ enum {
     FOLDER_PROGRAMS = 2,          // CSIDL_PROGRAMS
     FOLDER_DESKTOP = 16,          // CSIDL_DESKTOPDIRECTORY
     FOLDER_COMMON_PROGRAMS = 23,  // CSIDL_COMMON_PROGRAMS, every user's (-a)
-    FOLDER_COMMON_DESKTOP = 25    // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
+    FOLDER_COMMON_DESKTOP = 25,   // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
+    // Every special folder's CSIDL is below this (CSIDL_COMPUTERSNEARME is 0x3D).
+    FOLDER_IDS_END = 0x3E
 };
 
 // System error codes the core tells apart.

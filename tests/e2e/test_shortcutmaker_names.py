@@ -1,7 +1,9 @@
 """The shortcut maker under Wine with names that are no names of their own:
-DOS devices as link names and server names, and subfolders that end in a
-dot or a space. Each run ends with its refusal lines and its usual exit
-code, and nothing is made that the removal could not take back."""
+DOS devices as link names and server names, subfolders that end in a dot or
+a space, and server names that make the menu folder one of the shell's own
+folders (StartUp, Administrative Tools). Each run ends with its refusal
+lines and its usual exit code; nothing is made that the removal could not
+take back, and the shell's folders keep what they hold."""
 import shutil
 import unittest
 
@@ -20,6 +22,8 @@ tessaron.exe|DvPlain.lnk|
 [URL]
 http://x/|COM1.url||0|0||6|
 """
+# What the maker takes for a shell link: the header size and the class ID.
+SHELL_LINK = b"L\0\0\0\x01\x14\x02\0\0\0\0\0\xc0\0\0\0\0\0\0F" + bytes(56)
 DEVICE_LINES = "".join(IGNORED % (OUTSIDE, name) for name in ("AUX.lnk", "nul.LNK", "LPT1 .lnk", "COM1.url"))
 
 
@@ -95,6 +99,59 @@ class SubfolderEnds(unittest.TestCase):
         run = inst.run("-d")
         check_ended(self, run, 0, lines)
         self.assertFalse(menu.exists())
+
+
+class ShellFolders(unittest.TestCase):
+    """A server name that makes the menu folder a folder of the shell's:
+    StartUp would run the shortcuts at every logon, and -d would take the
+    folder away. Both passes refuse it and touch nothing."""
+
+    LIST = "[SHORTCUT]\ncmd.exe|ShRun.lnk||0|0|/c exit\n[URL]\nhttp://x/|ShSite.url|\n"
+
+    @staticmethod
+    def folder(parent, name):
+        """parent\\name as Wine spells it (StartUp or Startup)."""
+        found = [p for p in parent.iterdir() if p.name.lower() == name.lower()] if parent.is_dir() else []
+        return found[0] if found else parent / name
+
+    def test_startup_and_administrative_tools_are_refused(self):
+        cases = [  # words, the folder
+            (["-n", "StartUp"], self.folder(maker.programs(PREFIX), "StartUp")),
+            (["-a", "-n", "StartUp"], self.folder(maker.common_programs(PREFIX), "StartUp")),
+            (["-a", "-n", "Administrative Tools"],
+             self.folder(maker.common_programs(PREFIX), "Administrative Tools")),
+        ]
+        inst = MakerInstallation(PREFIX, "shell", shortcuts=self.LIST)
+        for words, folder in cases:
+            with self.subTest(words=words):
+                made = not folder.exists()
+                folder.mkdir(parents=True, exist_ok=True)
+                # The user's: a note and shortcuts of the names the list gives.
+                mine = {folder / "E2E-SHELL-user.keep": b"the user's",
+                        folder / "ShRun.lnk": SHELL_LINK,
+                        folder / "ShSite.url": b"[InternetShortcut]\r\nURL=http://mine/\r\n"}
+                try:
+                    for path, data in mine.items():
+                        path.write_bytes(data)
+                    before = files_below(folder)
+                    name = words[-1]
+                    message = ("Dossier sp\xe9cial de Windows refus\xe9 comme dossier du menu : <%s\\%s>"
+                               % (PREFIX.win_path(folder.parent), name)).lower()
+                    for extra, tail, boxes in (([], "", 1), (["-q"], "", 0),
+                                               (["-d"], ", rien n'est supprim\xe9", 0),
+                                               (["-q", "-d"], ", rien n'est supprim\xe9", 0)):
+                        run = inst.run("-p", "tessaron", *(words + extra))
+                        self.assertFalse(run.timed_out)
+                        self.assertEqual(run.exit_code, 1, run.stderr)
+                        self.assertEqual(text(run.stderr).lower(), message + tail + "\n")
+                        self.assertEqual(len(run.boxes), boxes)
+                        self.assertEqual(files_below(folder), before)
+                        self.assertEqual({p: p.read_bytes() for p in mine}, mine)
+                finally:
+                    for path in mine:
+                        path.unlink(missing_ok=True)
+                    if made:
+                        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ std::string out, err;
 std::vector<std::string> boxes, calls, opened;
 std::map<std::string, std::string> files;
 std::set<std::string> dirs, locked, links, devices;
+std::map<int, std::string> shellFolders;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
 std::string cwd, programs, desktop, commonPrograms, commonDesktop;
 bool parentFails;
@@ -69,6 +70,10 @@ void reset()
     desktop = "C:\\Users\\u\\Desktop";
     commonPrograms = "C:\\ProgramData\\Start Menu\\Programs";
     commonDesktop = "C:\\Users\\Public\\Desktop";
+    shellFolders = {{7, programs + "\\StartUp"},
+                    {24, commonPrograms + "\\StartUp"},
+                    {47, commonPrograms + "\\Administrative Tools"},
+                    {48, programs + "\\Administrative Tools"}};
     library = LOADS;
     libraryLoaded = false;
     addDir(programs);
@@ -135,9 +140,12 @@ bool specialFolder(int folder, Buf& out)
         {FOLDER_PROGRAMS, &programs}, {FOLDER_DESKTOP, &desktop},
         {FOLDER_COMMON_PROGRAMS, &commonPrograms}, {FOLDER_COMMON_DESKTOP, &commonDesktop}};
     auto found = known.find(folder);
-    if (found == known.end() || found->second->empty())
+    const std::string* path = found != known.end() ? found->second : nullptr;
+    if (!path && shellFolders.count(folder))
+        path = &shellFolders[folder];
+    if (!path || path->empty())
         return false;
-    out.assign(found->second->c_str());
+    out.assign(path->c_str());
     return true;
 }
 

@@ -34,6 +34,9 @@ extern std::string programs;   // "" when Windows names no such folder
 extern std::string desktop;
 extern std::string commonPrograms;  // every user's (-a)
 extern std::string commonDesktop;
+// The shell's other special folders, by CSIDL: every user's and the user's
+// StartUp and Administrative Tools, below the Programs folders.
+extern std::map<int, std::string> shellFolders;
 enum Library { LOADS, MISSING, NO_SHORTCUT, NO_URL };
 extern Library library;
 extern bool libraryLoaded;
