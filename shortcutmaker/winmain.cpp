@@ -103,6 +103,47 @@ FILE* openTextFile(const char* path, int* code)
     return file;
 }
 
+// The final path of what path names, links on the way followed, without
+// its leading "\\?\"; false when its handle or its name cannot be had.
+static bool finalPath(const char* path, DWORD flags, char* out, DWORD size)
+{
+    HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = GetFinalPathNameByHandleA(handle, out, size, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    if (n == 0 || n >= size)
+        return false;
+    if (strncmp(out, "\\\\?\\", 4) == 0)
+        memmove(out, out + 4, n - 4 + 1);
+    return true;
+}
+
+// Whether the file at path is a link to a file elsewhere. Wine shows a
+// symbolic link to a file with its target's attributes, no reparse point,
+// but names the target as the handle's final path. The file's folder is
+// taken at its own final path: a shell folder may lie behind a link
+// (Wine's Desktop does), and a file in it is no link for that.
+static bool leadsElsewhere(const char* path)
+{
+    char full[MAX_PATH];
+    char* name = nullptr;
+    DWORD n = GetFullPathNameA(path, MAX_PATH, full, &name);
+    if (n == 0 || n >= MAX_PATH || !name || name == full)
+        return false;
+    char file[MAX_PATH + 4];
+    char folder[2 * MAX_PATH + 8];
+    if (!finalPath(full, FILE_FLAG_OPEN_REPARSE_POINT, file, sizeof file))
+        return false;
+    name[-1] = '\0';
+    if (!finalPath(full, FILE_FLAG_BACKUP_SEMANTICS, folder, MAX_PATH + 4))
+        return false;
+    lstrcatA(lstrcatA(folder, "\\"), name);
+    return lstrcmpiA(file, folder) != 0;
+}
+
 // A file on a disk, opened for reading, or INVALID_HANDLE_VALUE. Its kind
 // is looked at before it is opened and again on the handle: opening or
 // reading a device may wait for ever.
@@ -142,7 +183,9 @@ Place whatIsAt(const char* path)
         return PLACE_LINK;
     if (attributes & FILE_ATTRIBUTE_DEVICE)
         return PLACE_DEVICE;
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PLACE_FOLDER : PLACE_FILE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return PLACE_FOLDER;
+    return leadsElsewhere(path) ? PLACE_LINK : PLACE_FILE;
 }
 
 int readFileStart(const char* path, char* buffer, int size)

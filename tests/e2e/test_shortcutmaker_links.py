@@ -1,13 +1,14 @@
 """The shortcut maker under Wine with a link at a listed subfolder and at the
 menu folder, leading to a folder of the user's that holds a shortcut of a
-listed name and a note. Neither pass goes through it: the creation writes
+listed name and a note, and with a link at a shortcut's place. Neither pass goes through it: the creation writes
 nothing behind it, and -d deletes nothing behind it and names it.
 
 Wine 8 makes no junctions or symbolic links of its own (`mklink /j` fails
 to open the link it is to make, `mklink /d` makes nothing; both exit 0);
 it shows a Unix symbolic link to a folder as a reparse point, which is what
-a junction is to the maker. The links here are such symbolic links, made
-from outside."""
+a junction is to the maker, and one to a file with the file's attributes
+but the file's path as its final path. The links here are such symbolic
+links, made from outside."""
 import os
 import shutil
 import unittest
@@ -106,6 +107,29 @@ class LinkedFolders(unittest.TestCase):
                     self.assertFalse((maker.desktop(PREFIX) / "LkSite.url").exists())
         finally:
             menu.unlink(missing_ok=True)
+
+
+    def test_a_link_at_a_shortcuts_place(self):
+        server = "E2E-LINKFILE"
+        menu = maker.programs(PREFIX) / "Korvex" / server
+        shutil.rmtree(menu, ignore_errors=True)
+        menu.mkdir(parents=True)
+        os.symlink(self.mine / "LkPlain.lnk", menu / "LkPlain.lnk")
+        inst = MakerInstallation(PREFIX, "linkfile", server=server, shortcuts=LIST, programs_in_bin=("prog.exe",))
+        try:
+            run = inst.run()
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertTrue((menu / "LkPlain.lnk").is_symlink())
+            self.assert_untouched()
+
+            run = inst.run("-d")
+            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(text(run.stderr).lower(), kept(menu, "LkPlain.lnk"))
+            self.assertEqual(os.listdir(menu), ["LkPlain.lnk"])
+            self.assert_untouched()
+        finally:
+            (menu / "LkPlain.lnk").unlink(missing_ok=True)
+            shutil.rmtree(menu, ignore_errors=True)
 
 
 if __name__ == "__main__":
