@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "exitcodes.h"
+#include "foreign_folders.h"
 #include "list_checks.h"
 #include "paths.h"
 #include "platform.h"
@@ -17,6 +18,7 @@ struct Creation {
     const MakerContext& ctx;
     Buf menuFolder;
     Buf desktopFolder;
+    ShellFolders shell;
 };
 
 // A special folder with a trailing '\'; says missingText when Windows names none.
@@ -27,6 +29,27 @@ bool folderOf(int which, const char* missingText, Buf& out)
         return true;
     }
     reportError(missingText);
+    return false;
+}
+
+// Whether the entry's subfolder is a folder of the maker's own: no special
+// folder of the shell's, and no link on the way to it, which would have the
+// shortcut written into a folder of the user's. Says on standard error when
+// not, before anything is made.
+bool subfolderIsOwn(const Creation& c, const ShortcutEntry& e)
+{
+    if (e.subfolder.empty())
+        return true;
+    Buf folder(c.menuFolder.c_str());
+    Buf tidy;
+    tidySubfolder(e.subfolder.c_str(), tidy);
+    folder.append(tidy);
+    if (!subfolderIsNoShellFolder(c.shell, folder, e))
+        return false;
+    Buf link;
+    if (!linkOnTheWay(folder.c_str(), c.menuFolder.size(), link))
+        return true;
+    passOver("lien \xe0 la place du sous-dossier", e.subfolder.c_str());
     return false;
 }
 
@@ -149,6 +172,22 @@ bool loadLibrary(Held& held)
     return true;
 }
 
+// Makes one folder on the way to menuFolder, which must be no link: one
+// would have the shortcuts written into a folder of the user's. Returns 0,
+// makeDirectory's code or MAKER_LINKED_MENU.
+int makeMenuFolder(const Buf& folder, size_t below)
+{
+    if (int code = makeDirectory(folder.c_str()))
+        return code;
+    Buf link;
+    if (!linkOnTheWay(folder.c_str(), below, link))
+        return 0;
+    Buf text("Lien refus\xe9 comme dossier du menu : <");
+    text.append(link).append(">\n");
+    reportError(text.c_str());
+    return MAKER_LINKED_MENU;
+}
+
 }  // namespace
 
 int createShortcuts(const MakerContext& ctx)
@@ -163,16 +202,28 @@ int createShortcuts(const MakerContext& ctx)
         return MAKER_BAD_SERVER_NAME;
     }
 
-    Creation c{ctx, Buf(), Buf()};
+    Creation c{ctx, Buf(), Buf(), ShellFolders()};
     Buf programs;
     if (!folderOf(ctx.programsFolder(), "Impossible de trouver le dossier Programmes\n", programs))
         return MAKER_NO_FOLDER;
     menuBase(programs.c_str(), ctx.product.c_str(), c.menuFolder);
-    if (int code = makeDirectory(c.menuFolder.c_str()))
+    if (named) {
+        // StartUp would run the shortcuts at every logon, and the removal
+        // would take the shell's folder away.
+        Buf menu(c.menuFolder.c_str());
+        menu.append(ctx.serverName);
+        if (c.shell.holds(menu.c_str())) {
+            Buf text;
+            shellFolderRefusal(menu, "", text);
+            reportError(text.c_str());
+            return MAKER_SHELL_FOLDER;
+        }
+    }
+    if (int code = makeMenuFolder(c.menuFolder, programs.size()))
         return code;
     if (named) {
         c.menuFolder.append(ctx.serverName).appendChar('\\');
-        if (int code = makeDirectory(c.menuFolder.c_str()))
+        if (int code = makeMenuFolder(c.menuFolder, programs.size()))
             return code;
     }
     if (!folderOf(ctx.desktopFolder(), "Impossible de trouver le dossier du Bureau\n",
@@ -197,7 +248,8 @@ int createShortcuts(const MakerContext& ctx)
         bool program = section == SECTION_SHORTCUT;
         if (!splitEntry(line, e) ||
             !fieldsFit(e, line, program ? FIELDS_OF_PROGRAM : FIELDS_OF_URL) ||
-            !linkNameIsSafe(e, linkKindOf(section)) || !subfolderIsSafe(e))
+            !linkNameIsSafe(e, linkKindOf(section)) || !subfolderIsSafe(e) ||
+            !subfolderIsOwn(c, e))
             continue;
         code = program ? programEntry(c, e) : urlEntry(c, e);
         if (code)

@@ -30,7 +30,7 @@ FILE* openList(const char* listFile, Buf& text, int* code)
     return nullptr;
 }
 
-static void passOver(const char* why, const char* what)
+void passOver(const char* why, const char* what)
 {
     Buf text("Entr\xe9" "e ignor\xe9" "e (");
     text.append(why).append(") : ").append(what).appendChar('\n');
@@ -73,6 +73,20 @@ bool subfolderIsSafe(const ShortcutEntry& entry)
         return true;
     passOver("sous-dossier hors du dossier du menu", entry.subfolder.c_str());
     return false;
+}
+
+bool subfolderIsNoShellFolder(const ShellFolders& shell, const Buf& folder, const ShortcutEntry& entry)
+{
+    if (!shell.holds(folder.c_str()))
+        return true;
+    passOver("sous-dossier sp\xe9" "cial de Windows", entry.subfolder.c_str());
+    return false;
+}
+
+void shellFolderRefusal(const Buf& folder, const char* tail, Buf& text)
+{
+    text.assign("Dossier sp\xe9" "cial de Windows refus\xe9 comme dossier du menu : <");
+    text.append(folder).appendChar('>').append(tail).appendChar('\n');
 }
 
 bool pathFits(const Buf& path)

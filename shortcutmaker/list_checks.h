@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "buf.h"
+#include "foreign_folders.h"
 #include "shortcut_files.h"
 #include "shortcut_list.h"
 
@@ -30,6 +31,17 @@ bool linkNameIsSafe(const ShortcutEntry& entry, LinkKind kind);
 // Whether the subfolder, when there is one, stays below menuFolder; says on
 // standard error when not, so that it is passed over before it is made.
 bool subfolderIsSafe(const ShortcutEntry& entry);
+
+// Whether the entry's folder, folder, is no special folder of the shell's;
+// says on standard error when it is.
+bool subfolderIsNoShellFolder(const ShellFolders& shell, const Buf& folder, const ShortcutEntry& entry);
+
+// "Dossier spécial de Windows refusé comme dossier du menu : <folder>",
+// then tail and a line feed, in text.
+void shellFolderRefusal(const Buf& folder, const char* tail, Buf& text);
+
+// "Entrée ignorée (<why>) : <what>" on standard error.
+void passOver(const char* why, const char* what);
 
 // Whether path fits MAX_PATH_CHARS; says on standard error when not.
 bool pathFits(const Buf& path);

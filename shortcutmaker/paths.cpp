@@ -34,9 +34,26 @@ static bool isDotsAndSpaces(const char* part, size_t n)
     return true;
 }
 
+// Windows opens a device, not a file, for these names in any folder, in any
+// case, whatever follows their first dot and with spaces before it.
+static bool isDeviceName(const char* part, size_t n)
+{
+    size_t base = strcspn(part, ".");
+    if (base > n)
+        base = n;
+    while (base > 0 && part[base - 1] == ' ')
+        --base;
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : devices)
+        if (strlen(device) == base && sameName(part, device, base))
+            return true;
+    bool numbered = sameName(part, "COM", 3) || sameName(part, "LPT", 3);
+    return base == 4 && numbered && part[3] >= '1' && part[3] <= '9';
+}
+
 static bool isPart(const char* name, size_t n)
 {
-    if (n == 0 || isDotsAndSpaces(name, n))
+    if (n == 0 || isDotsAndSpaces(name, n) || isDeviceName(name, n))
         return false;
     for (size_t i = 0; i < n; ++i)
         if (strchr("\\/:*?", name[i]))
@@ -44,7 +61,15 @@ static bool isPart(const char* name, size_t n)
     return true;
 }
 
-bool isFolderName(const char* serverName) { return isPart(serverName, strlen(serverName)); }
+// A folder's last dot or space would be dropped on the way to one path and
+// kept on the way to another: the removal would not find what the creation
+// made.
+static bool isFolderPart(const char* name, size_t n)
+{
+    return isPart(name, n) && name[n - 1] != '.' && name[n - 1] != ' ';
+}
+
+bool isFolderName(const char* serverName) { return isFolderPart(serverName, strlen(serverName)); }
 
 bool isSafeLinkName(const char* linkName) { return isPart(linkName, strlen(linkName)); }
 
@@ -57,7 +82,7 @@ bool isSafeSubfolder(const char* subfolder)
         size_t n = strcspn(part, kSeparators);
         // Empty parts (a doubled or trailing separator) name no folder and
         // are harmless; any other part must be a plain name.
-        if (n > 0 && !isPart(part, n))
+        if (n > 0 && !isFolderPart(part, n))
             return false;
         if (!part[n])
             return true;

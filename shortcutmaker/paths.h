@@ -24,16 +24,19 @@ void menuBase(const char* programsFolder, const char* product, Buf& out);
 
 // A server name that names one folder of its own: not empty, not made of
 // dots and spaces alone (".", "..", "..." and " " all resolve to the folder
-// above), and free of '\', '/', ':', '*' and '?'.
+// above), no DOS device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$,
+// with any extension), not ending in a dot or a space, and free of '\', '/',
+// ':', '*' and '?'.
 bool isFolderName(const char* serverName);
 
 // A shortcut file name that stays in the folder it is written to: one path
-// part as isFolderName has it.
+// part as isFolderName has it, which may end in a dot or a space (the
+// extension check refuses those).
 bool isSafeLinkName(const char* linkName);
 
 // A subfolder below the menu folder: not rooted, no drive or stream (':'),
-// and no part made of dots and spaces alone; parts are separated by '\' or
-// '/'.
+// and every part a folder name as isFolderName has it; parts are separated
+// by '\' or '/'.
 bool isSafeSubfolder(const char* subfolder);
 
 // A safe subfolder as one way of writing it: its parts joined by single

@@ -11,7 +11,9 @@ enum {
     FOLDER_PROGRAMS = 2,          // CSIDL_PROGRAMS
     FOLDER_DESKTOP = 16,          // CSIDL_DESKTOPDIRECTORY
     FOLDER_COMMON_PROGRAMS = 23,  // CSIDL_COMMON_PROGRAMS, every user's (-a)
-    FOLDER_COMMON_DESKTOP = 25    // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
+    FOLDER_COMMON_DESKTOP = 25,   // CSIDL_COMMON_DESKTOPDIRECTORY, every user's (-a)
+    // Every special folder's CSIDL is below this (CSIDL_COMPUTERSNEARME is 0x3D).
+    FOLDER_IDS_END = 0x3E
 };
 
 // System error codes the core tells apart.
@@ -45,15 +47,22 @@ int createDirectory(const char* path);
 bool examineFile(const char* path, int* code);
 // fopen in text mode for reading: the file, or null with *code set.
 FILE* openTextFile(const char* path, int* code);
-// Whether path is a file that can be opened for reading.
+// Whether path is a file on a disk that can be opened for reading.
 bool canReadFile(const char* path);
 
 // What stands at path (GetFileAttributesA). A path whose attributes cannot
 // be read for another reason than its absence counts as a file.
-enum Place { PLACE_NOTHING, PLACE_FILE, PLACE_FOLDER };
+enum Place {
+    PLACE_NOTHING,
+    PLACE_FILE,
+    PLACE_FOLDER,
+    PLACE_LINK,   // a reparse point: junction, symbolic link, mount point
+    PLACE_DEVICE  // a device, not a file
+};
 Place whatIsAt(const char* path);
 // Up to size bytes from the start of the file at path, read as they are:
-// the number read, or -1 when the file cannot be opened.
+// the number read, or -1 when the file cannot be opened or is no file on a
+// disk (a device would wait for its input).
 int readFileStart(const char* path, char* buffer, int size);
 
 // The shortcut library CREATESHORTCUT.DLL, loaded by name.

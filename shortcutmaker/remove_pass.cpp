@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "exitcodes.h"
+#include "foreign_folders.h"
 #include "list_checks.h"
 #include "paths.h"
 #include "platform.h"
@@ -18,6 +19,7 @@ struct Removal {
     Buf folders;          // the subfolders the list makes, tidy, each ended by '\n'
     int deepest = 0;      // the most parts one of them has
     bool failed = false;  // something of the maker's could not be removed
+    ShellFolders shell;
 };
 
 void keep(const char* path)
@@ -85,9 +87,10 @@ bool removeLink(Removal& r, const char* path, LinkKind kind)
     return true;
 }
 
-// The entry's desktop copy and its link in the menu; the subfolder is
-// noted for the folder pass. What stays in the menu is named there.
-void removeEntry(Removal& r, const ShortcutEntry& e, LinkKind kind)
+// The entry's desktop copy and, when the menu folder is entered, its link
+// in the menu; the subfolder is noted for the folder pass. What stays in
+// the menu is named there.
+void removeEntry(Removal& r, const ShortcutEntry& e, LinkKind kind, bool inMenu)
 {
     if (e.desktopCopy()) {
         Buf path(r.desktop.c_str());
@@ -95,19 +98,27 @@ void removeEntry(Removal& r, const ShortcutEntry& e, LinkKind kind)
         if (pathFits(path) && removeLink(r, path.c_str(), kind))
             keep(path.c_str());
     }
+    if (!inMenu)
+        return;
     Buf path(r.menu.c_str());
     if (!e.subfolder.empty()) {
         Buf folder;
         tidySubfolder(e.subfolder.c_str(), folder);
-        addFolder(r, folder);
         path.appendChar('\\').append(folder);
+        // Nothing behind a link is the maker's: the link is named where its
+        // folder is looked through.
+        Buf link;
+        if (!subfolderIsNoShellFolder(r.shell, path, e) ||
+            linkOnTheWay(path.c_str(), r.menu.size() + 1, link))
+            return;
+        addFolder(r, folder);
     }
     path.appendChar('\\').append(e.linkName);
     if (pathFits(path))
         removeLink(r, path.c_str(), kind);
 }
 
-void removeEntries(Removal& r, FILE* file)
+void removeEntries(Removal& r, FILE* file, bool inMenu)
 {
     ListReader list(file);
     Section section;
@@ -118,7 +129,7 @@ void removeEntries(Removal& r, FILE* file)
         LinkKind kind = linkKindOf(section);
         if (!linkNameIsSafe(e, kind) || !subfolderIsSafe(e))
             continue;
-        removeEntry(r, e, kind);
+        removeEntry(r, e, kind, inMenu);
     }
 }
 
@@ -200,16 +211,31 @@ int removeShortcuts(const MakerContext& ctx)
         return MAKER_NO_FOLDER;
     }
     addBackslash(r.desktop);
+    addBackslash(programs);
     menuBase(programs.c_str(), ctx.product.c_str(), r.menu);
     r.menu.append(name);
-    bool hadMenu = fitsPath(r.menu) && whatIsAt(r.menu.c_str()) == PLACE_FOLDER;
+    if (r.shell.holds(r.menu.c_str())) {
+        Buf text;
+        shellFolderRefusal(r.menu, ", rien n'est supprim\xe9", text);
+        writeError(text.c_str());
+        return MAKER_SHELL_FOLDER;
+    }
+    // A link at the menu folder or its base leads to a folder of the user's:
+    // it is not entered, and only the desktop copies go.
+    Buf link;
+    bool linked = linkOnTheWay(r.menu.c_str(), programs.size(), link);
+    bool hadMenu = !linked && fitsPath(r.menu) && whatIsAt(r.menu.c_str()) == PLACE_FOLDER;
 
     Buf text;
     int code;
     FILE* file = openList(ctx.listFile.c_str(), text, &code);
     if (file) {
-        removeEntries(r, file);
+        removeEntries(r, file, !linked);
         fclose(file);
+    }
+    if (linked) {
+        keep(link.c_str());
+        return MAKER_NOT_REMOVED;
     }
     Buf own(r.menu.c_str());
     own.appendChar('\\').append(name).append(".lnk");

@@ -1,7 +1,8 @@
 // The removal pass: only what the creation pass makes. The shortcut files
 // that the list names on the desktop and in the menu folder, and the
 // folder's own link, then each folder of the menu that the list makes, when
-// nothing else stands in it. Every item that stays is named on standard
+// nothing else stands in it. A link or a special folder of the shell's is
+// never entered or removed. Every item that stays is named on standard
 // error.
 #pragma once
 

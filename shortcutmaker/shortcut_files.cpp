@@ -37,6 +37,8 @@ LinkPlace linkPlace(const char* path, LinkKind kind)
     case PLACE_NOTHING:
         return LINK_PLACE_FREE;
     case PLACE_FOLDER:
+    case PLACE_LINK:    // leads to a file of the user's, or to a device
+    case PLACE_DEVICE:  // reading it would wait for its input
         return LINK_PLACE_TAKEN;
     case PLACE_FILE:
         break;

@@ -20,7 +20,7 @@ bool hasLinkExtension(const char* name, LinkKind kind);
 enum LinkPlace {
     LINK_PLACE_FREE,      // nothing
     LINK_PLACE_SHORTCUT,  // a shortcut file of that kind
-    LINK_PLACE_TAKEN,     // a folder or another file
+    LINK_PLACE_TAKEN,     // a folder, another file, a link or a device: never opened
     LINK_PLACE_UNREAD     // a file that cannot be read: perhaps a shortcut, perhaps not
 };
 LinkPlace linkPlace(const char* path, LinkKind kind);

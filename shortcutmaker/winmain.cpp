@@ -103,12 +103,71 @@ FILE* openTextFile(const char* path, int* code)
     return file;
 }
 
+// The final path of what path names, links on the way followed, without
+// its leading "\\?\"; false when its handle or its name cannot be had.
+static bool finalPath(const char* path, DWORD flags, char* out, DWORD size)
+{
+    HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = GetFinalPathNameByHandleA(handle, out, size, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    if (n == 0 || n >= size)
+        return false;
+    if (strncmp(out, "\\\\?\\", 4) == 0)
+        memmove(out, out + 4, n - 4 + 1);
+    return true;
+}
+
+// Whether the file at path is a link to a file elsewhere. Wine shows a
+// symbolic link to a file with its target's attributes, no reparse point,
+// but names the target as the handle's final path. The file's folder is
+// taken at its own final path: a shell folder may lie behind a link
+// (Wine's Desktop does), and a file in it is no link for that.
+static bool leadsElsewhere(const char* path)
+{
+    char full[MAX_PATH];
+    char* name = nullptr;
+    DWORD n = GetFullPathNameA(path, MAX_PATH, full, &name);
+    if (n == 0 || n >= MAX_PATH || !name || name == full)
+        return false;
+    char file[MAX_PATH + 4];
+    char folder[2 * MAX_PATH + 8];
+    if (!finalPath(full, FILE_FLAG_OPEN_REPARSE_POINT, file, sizeof file))
+        return false;
+    name[-1] = '\0';
+    if (!finalPath(full, FILE_FLAG_BACKUP_SEMANTICS, folder, MAX_PATH + 4))
+        return false;
+    lstrcatA(lstrcatA(folder, "\\"), name);
+    return lstrcmpiA(file, folder) != 0;
+}
+
+// A file on a disk, opened for reading, or INVALID_HANDLE_VALUE. Its kind
+// is looked at before it is opened and again on the handle: opening or
+// reading a device may wait for ever.
+static HANDLE openDiskFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 bool canReadFile(const char* path)
 {
-    FILE* file = fopen(path, "r");
-    if (!file)
+    HANDLE file = openDiskFile(path);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    fclose(file);
+    CloseHandle(file);
     return true;
 }
 
@@ -120,17 +179,24 @@ Place whatIsAt(const char* path)
         return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? PLACE_NOTHING
                                                                             : PLACE_FILE;
     }
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PLACE_FOLDER : PLACE_FILE;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return PLACE_LINK;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return PLACE_DEVICE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return PLACE_FOLDER;
+    return leadsElsewhere(path) ? PLACE_LINK : PLACE_FILE;
 }
 
 int readFileStart(const char* path, char* buffer, int size)
 {
-    FILE* file = fopen(path, "rb");
-    if (!file)
+    HANDLE file = openDiskFile(path);
+    if (file == INVALID_HANDLE_VALUE)
         return -1;
-    int n = static_cast<int>(fread(buffer, 1, static_cast<size_t>(size), file));
-    fclose(file);
-    return n;
+    DWORD n = 0;
+    bool read = ReadFile(file, buffer, static_cast<DWORD>(size), &n, nullptr) != 0;
+    CloseHandle(file);
+    return read ? static_cast<int>(n) : -1;
 }
 
 bool loadShortcutLibrary()

@@ -193,8 +193,8 @@ class RemovalKeepsTheUsersItems(unittest.TestCase):
         self.assertFalse((maker.desktop(PREFIX) / "KpSite.url").exists())
         shutil.rmtree(menu)
 
-    def test_the_users_startup_folder_keeps_its_items(self):
-        # A server named Startup makes its shortcuts in the user's logon folder.
+    def test_the_users_startup_folder_is_refused_and_keeps_its_items(self):
+        # A server named Startup would make its shortcuts in the user's logon folder.
         startup = maker.programs(PREFIX) / "Startup"
         if not startup.exists():
             startup = next(p for p in maker.programs(PREFIX).iterdir() if p.name.lower() == "startup")
@@ -203,13 +203,13 @@ class RemovalKeepsTheUsersItems(unittest.TestCase):
                             shortcuts="[SHORTCUT]\ncmd.exe|E2E-Startup.lnk||0|0|/c exit\n")
         try:
             mine.write_bytes(b"the user's")
-            self.assertEqual(inst.run("-p", "tessaron").exit_code, 0)
-            self.assertTrue((startup / "E2E-Startup.lnk").is_file())
+            run = inst.run("-p", "tessaron", "-q")
+            self.assertEqual(run.exit_code, 1, run.stderr)
+            self.assertIn("dossier du menu", text(run.stderr))
+            self.assertFalse((startup / "E2E-Startup.lnk").exists())
             run = inst.run("-p", "tessaron", "-d")
-            self.assertEqual(run.exit_code, 0, run.stderr)
+            self.assertEqual(run.exit_code, 1, run.stderr)
             self.assertTrue(mine.is_file())
-            self.assertIn(mine.name.lower(), text(run.stderr).lower())
-            self.assertEqual(sorted(p.name for p in startup.glob("*.lnk")), [])
         finally:
             for p in (mine, startup / "E2E-Startup.lnk", startup / "Startup.lnk"):
                 p.unlink(missing_ok=True)

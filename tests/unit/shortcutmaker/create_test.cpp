@@ -151,7 +151,8 @@ TEST(Creation, AllUsersWritesEveryUsersMenuAndDesktop)
 
 TEST(Creation, RefusesAServerNameThatIsNoFolderName)
 {
-    for (const char* name : {".", "..", "a\\b", "a/b", "C:x", " . "}) {
+    for (const char* name : {".", "..", "a\\b", "a/b", "C:x", " . ", "AUX", "com1", "nul.txt",
+                             "LPT1 ", "SRV ", "SRV."}) {
         install("[URL]\nu|L.url|\n", name);
         EXPECT_EQ(runWords({"m.exe"}), 1) << name;
         std::string text = std::string("Nom de serveur invalide : <") + name + ">\n";
@@ -416,6 +417,7 @@ NameCase site(const char* name, const std::string& linkName, const char* refusal
 
 const char* const noLnk = "nom de raccourci sans .lnk";
 const char* const noUrl = "nom de raccourci sans .url";
+const char* const outside = "nom de raccourci hors de son dossier";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkName,
@@ -428,7 +430,45 @@ INSTANTIATE_TEST_SUITE_P(
                       program("NoExtension", "Console", noLnk),
                       program("TrailingDot", "Console.lnk.", noLnk),
                       program("TrailingSpace", "Console.lnk ", noLnk),
-                      site("ExtensionInside", "Site.url.txt", noUrl)),
+                      site("ExtensionInside", "Site.url.txt", noUrl),
+                      program("DeviceAux", "AUX.lnk", outside), site("DeviceCom1", "COM1.url", outside),
+                      program("DeviceInLowerCase", "nul.LNK", outside),
+                      program("DeviceWithASpace", "LPT1 .lnk", outside),
+                      site("DeviceConsoleInput", "CONIN$.url", outside),
+                      program("DeviceNameInside", "My AUX.lnk")),
+    ByName());
+
+// A subfolder that the removal could not find again, or that names a
+// device, is passed over by both passes: nothing is made, so nothing stays.
+struct SubfolderCase {
+    const char* name;
+    const char* subfolder;
+};
+
+class Subfolder : public ::testing::TestWithParam<SubfolderCase> {};
+
+TEST_P(Subfolder, IsPassedOverByBothPasses)
+{
+    const char* sub = GetParam().subfolder;
+    install(std::string("[SHORTCUT]\nprog.exe|In.lnk|") + sub + "|1\nprog.exe|Next.lnk|\n");
+    std::string err = ignored + "sous-dossier hors du dossier du menu) : " + sub + "\n";
+    EXPECT_EQ(runWords({"m.exe"}), 0);
+    EXPECT_EQ(fake::err, err);
+    EXPECT_EQ(fake::calls, (Calls{link(bin + "prog.exe", "", "<null>", -1, 7, menu + "Next.lnk"),
+                                  homeLink(menu, "SRV")}));
+    fake::err.clear();
+    EXPECT_EQ(runWords({"m.exe", "-d"}), 0);
+    EXPECT_EQ(fake::err, err);
+    EXPECT_EQ(fake::tree(kMenu), Calls{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Subfolder,
+    ::testing::Values(SubfolderCase{"TrailingSpace", "Tools "}, SubfolderCase{"TrailingDot", "Tools."},
+                      SubfolderCase{"TrailingSpaceInside", "Tools \\Deeper"},
+                      SubfolderCase{"TrailingDotsAndSpaces", "Tools. ."},
+                      SubfolderCase{"Device", "AUX"}, SubfolderCase{"DeviceBelow", "Tools\\com1.x"},
+                      SubfolderCase{"DeviceWithASpace", "LPT1 "}),
     ByName());
 
 // An existing file at a shortcut's place is written over only when it is a
@@ -456,6 +496,8 @@ TEST_P(Occupied, PlaceKeepsWhatIsNoShortcut)
             EXPECT_EQ(fake::files[f.first], f.second) << f.first << " is written over";
         }
     }
+    for (const auto& path : fake::opened)
+        EXPECT_EQ(fake::links.count(path) + fake::devices.count(path), 0u) << path << " is opened";
 }
 
 const std::string siteMenu = url("http://h/", "<null>", -1, menu + "Site.url");
@@ -481,6 +523,14 @@ INSTANTIATE_TEST_SUITE_P(
                       fake::addFile(bin + "Site.url", fake::urlContent);
                       fake::openFailures[bin + "Site.url"] = 32;
                   },
+                  {siteMenu, siteDesk, srvLink}},
+        PlaceCase{"SymbolicLinkOnTheDesktop",
+                  [] {
+                      fake::addFile(desk + "Site.url", fake::urlContent);
+                      fake::links.insert(desk + "Site.url");
+                  },
+                  {siteMenu, siteBin, srvLink}},
+        PlaceCase{"DeviceInBin", [] { fake::devices.insert(bin + "Site.url"); },
                   {siteMenu, siteDesk, srvLink}},
         PlaceCase{"UsersFileAtTheHomeFolderLinksPlace",
                   [] { fake::addFile(menu + "SRV.lnk", "the user's"); },

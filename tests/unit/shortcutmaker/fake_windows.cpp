@@ -11,7 +11,8 @@ namespace fake {
 std::string out, err;
 std::vector<std::string> boxes, calls, opened;
 std::map<std::string, std::string> files;
-std::set<std::string> dirs, locked, links;
+std::set<std::string> dirs, locked, links, devices;
+std::map<int, std::string> shellFolders;
 std::map<std::string, int> dirFailures, statFailures, openFailures;
 std::string cwd, programs, desktop, commonPrograms, commonDesktop;
 bool parentFails;
@@ -58,6 +59,7 @@ void reset()
     dirs.clear();
     locked.clear();
     links.clear();
+    devices.clear();
     dirFailures.clear();
     statFailures.clear();
     openFailures.clear();
@@ -68,6 +70,10 @@ void reset()
     desktop = "C:\\Users\\u\\Desktop";
     commonPrograms = "C:\\ProgramData\\Start Menu\\Programs";
     commonDesktop = "C:\\Users\\Public\\Desktop";
+    shellFolders = {{7, programs + "\\StartUp"},
+                    {24, commonPrograms + "\\StartUp"},
+                    {47, commonPrograms + "\\Administrative Tools"},
+                    {48, programs + "\\Administrative Tools"}};
     library = LOADS;
     libraryLoaded = false;
     addDir(programs);
@@ -134,9 +140,12 @@ bool specialFolder(int folder, Buf& out)
         {FOLDER_PROGRAMS, &programs}, {FOLDER_DESKTOP, &desktop},
         {FOLDER_COMMON_PROGRAMS, &commonPrograms}, {FOLDER_COMMON_DESKTOP, &commonDesktop}};
     auto found = known.find(folder);
-    if (found == known.end() || found->second->empty())
+    const std::string* path = found != known.end() ? found->second : nullptr;
+    if (!path && shellFolders.count(folder))
+        path = &shellFolders[folder];
+    if (!path || path->empty())
         return false;
-    out.assign(found->second->c_str());
+    out.assign(path->c_str());
     return true;
 }
 
@@ -213,6 +222,10 @@ bool canReadFile(const char* path) { return files.count(path) != 0; }
 
 Place whatIsAt(const char* path)
 {
+    if (links.count(bare(path)))
+        return PLACE_LINK;
+    if (devices.count(path))
+        return PLACE_DEVICE;
     if (dirs.count(bare(path)))
         return PLACE_FOLDER;
     return files.count(path) ? PLACE_FILE : PLACE_NOTHING;
@@ -220,6 +233,7 @@ Place whatIsAt(const char* path)
 
 int readFileStart(const char* path, char* buffer, int size)
 {
+    opened.push_back(path);
     auto file = files.find(path);
     if (openFailures.count(path) || file == files.end())
         return -1;
@@ -320,7 +334,7 @@ void* findFirst(const char* pattern, FoundEntry& entry)
         auto* e = new FoundEntry;
         e->name.assign(name.c_str());
         e->isDirectory = isDir;
-        e->isLink = isDir && links.count(dir + "\\" + name);
+        e->isLink = links.count(dir + "\\" + name) != 0;
         s->entries.push_back(e);
     };
     add(".", true);

@@ -20,11 +20,12 @@ extern std::vector<std::string> calls;
 extern std::map<std::string, std::string> files;  // path -> content
 extern std::set<std::string> dirs;                 // directories, without trailing '\'
 extern std::set<std::string> locked;               // files and folders that cannot be deleted
-extern std::set<std::string> links;                // directories that are junctions
+extern std::set<std::string> links;                // junctions and symbolic links (files or folders)
+extern std::set<std::string> devices;              // paths that name a device
 extern std::map<std::string, int> dirFailures;     // CreateDirectoryA path -> error code
 extern std::map<std::string, int> statFailures;    // path -> error code of stat
 extern std::map<std::string, int> openFailures;    // path -> error code of fopen (any mode)
-extern std::vector<std::string> opened;            // paths given to fopen
+extern std::vector<std::string> opened;            // paths opened, by fopen or to be read
 extern int openFiles;  // files fopen gave that are not closed yet
 
 extern std::string cwd;        // "" when it cannot be read
@@ -33,6 +34,9 @@ extern std::string programs;   // "" when Windows names no such folder
 extern std::string desktop;
 extern std::string commonPrograms;  // every user's (-a)
 extern std::string commonDesktop;
+// The shell's other special folders, by CSIDL: every user's and the user's
+// StartUp and Administrative Tools, below the Programs folders.
+extern std::map<int, std::string> shellFolders;
 enum Library { LOADS, MISSING, NO_SHORTCUT, NO_URL };
 extern Library library;
 extern bool libraryLoaded;

@@ -7,7 +7,8 @@ namespace {
 
 struct NameCase {
     const char* name;
-    bool serverName;  // isFolderName, and isSafeLinkName alike
+    bool serverName;  // isFolderName
+    bool linkName;    // isSafeLinkName
     bool subfolder;   // isSafeSubfolder
 };
 
@@ -17,25 +18,47 @@ TEST_P(Names, StayInsideTheirFolder)
 {
     const NameCase& c = GetParam();
     EXPECT_EQ(isFolderName(c.name), c.serverName) << c.name;
-    EXPECT_EQ(isSafeLinkName(c.name), c.serverName) << c.name;
+    EXPECT_EQ(isSafeLinkName(c.name), c.linkName) << c.name;
     EXPECT_EQ(isSafeSubfolder(c.name), c.subfolder) << c.name;
 }
 
+NameCase every(const char* name) { return {name, true, true, true}; }
+NameCase none(const char* name) { return {name, false, false, false}; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Names,
-    ::testing::Values(NameCase{"TESSARON", true, true}, NameCase{"Mon serveur 2", true, true},
-                      NameCase{"a.b", true, true}, NameCase{".hidden", true, true},
-                      NameCase{"", false, true},  // an empty subfolder is menuFolder itself
-                      NameCase{".", false, false}, NameCase{"..", false, false},
-                      NameCase{"...", false, false}, NameCase{" ", false, false},
-                      NameCase{". .", false, false}, NameCase{"a\\b", false, true},
-                      NameCase{"a/b", false, true}, NameCase{"Tools\\", false, true},
-                      NameCase{"a\\..\\..\\b", false, false}, NameCase{"a/../b", false, false},
-                      NameCase{"..\\x", false, false}, NameCase{"\\x", false, false},
-                      NameCase{"/x", false, false}, NameCase{"\\\\server\\share", false, false},
-                      NameCase{"C:\\x", false, false}, NameCase{"C:x", false, false},
-                      NameCase{"name:stream", false, false}, NameCase{"a*", false, false},
-                      NameCase{"a?", false, false}));
+    ::testing::Values(every("TESSARON"), every("Mon serveur 2"), every("a.b"), every(".hidden"),
+                      NameCase{"", false, false, true},  // an empty subfolder is menuFolder itself
+                      none("."), none(".."), none("..."), none(" "), none(". ."),
+                      NameCase{"a\\b", false, false, true}, NameCase{"a/b", false, false, true},
+                      NameCase{"Tools\\", false, false, true}, none("a\\..\\..\\b"),
+                      none("a/../b"), none("..\\x"), none("\\x"), none("/x"),
+                      none("\\\\server\\share"), none("C:\\x"), none("C:x"),
+                      none("name:stream"), none("a*"), none("a?")));
+
+// A name ending in a dot or a space loses it on the way to some paths and
+// not to others; a link name's extension check refuses it, and a folder
+// name is refused here.
+INSTANTIATE_TEST_SUITE_P(
+    TrailingDotsAndSpaces, Names,
+    ::testing::Values(NameCase{"Tools ", false, true, false}, NameCase{"Tools.", false, true, false},
+                      NameCase{"Tools. .", false, true, false}, NameCase{"a\\Tools \\b", false, false, false},
+                      NameCase{"Tools /x", false, false, false}, NameCase{"Tools.\\", false, false, false},
+                      NameCase{"Tools\\.\\", false, false, false}, every(" Tools"), every("Tools.x"),
+                      every("v2.0 beta")));
+
+// Windows opens a device for these in any folder: in any case, with any
+// extension, and with spaces or dots after the name.
+INSTANTIATE_TEST_SUITE_P(
+    DeviceNames, Names,
+    ::testing::Values(none("CON"), none("PRN"), none("AUX"), none("NUL"), none("COM1"), none("COM9"),
+                      none("LPT1"), none("LPT9"), none("CONIN$"), none("CONOUT$"), none("aux"),
+                      none("Nul"), none("cOm5"), none("AUX.lnk"), none("COM1.url"), none("nul.LNK"),
+                      none("LPT1 .lnk"), none("AUX.tar.gz"), none("CON "), none("PRN."),
+                      none("AUX  . ."), none("conin$.txt"), NameCase{"Tools\\AUX", false, false, false},
+                      NameCase{"nul.x/Tools", false, false, false}, every("COM0"), every("COM10"),
+                      every("LPT"), every("COMA"), every("AUXILIARY"), every("CONSOLE.lnk"),
+                      every("xAUX"), every(" AUX"), every("NULL.url"), every("CONIN"), every("AUX_.lnk")));
 
 TEST(TidySubfolder, OneWayOfWritingEachFolder)
 {

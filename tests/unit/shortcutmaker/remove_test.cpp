@@ -61,6 +61,17 @@ Calls deletions(const std::string& folder, const char* call = "delete ")
 
 std::string kept(const std::string& path) { return "Conserv\xe9 : " + path + "\n"; }
 
+// Whether a deletion ("delete <path>", "rmdir <path>") reached a link or
+// what lies behind one.
+bool throughLink(const std::string& call)
+{
+    std::string path = call.substr(call.find(' ') + 1);
+    for (const auto& link : fake::links)
+        if (path == link || path.rfind(link + "\\", 0) == 0)
+            return true;
+    return false;
+}
+
 TEST(Removal, DeletesTheMarkedDesktopCopiesAndTheMenuFolder)
 {
     installed(list);
@@ -97,6 +108,10 @@ TEST_P(Keeps, WhatTheMakerDidNotMake)
     installed(list);
     c.setUp();
     EXPECT_EQ(runWords({"m.exe", "-d"}), c.code);
+    for (const auto& call : fake::calls)
+        EXPECT_FALSE(throughLink(call)) << call;
+    for (const auto& path : fake::opened)
+        EXPECT_EQ(fake::links.count(path) + fake::devices.count(path), 0u) << path << " is opened";
     EXPECT_EQ(fake::tree(menu), c.left);
     EXPECT_EQ(fake::err, c.err);
     EXPECT_TRUE(fake::boxes.empty());
@@ -147,6 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  0, {"d " + menu, "d " + menu + "\\Linked", "f " + menu + "\\Linked\\Plain.lnk"},
                  kept(menu + "\\Linked")},
+        // A link is never entered and nothing behind it goes; it is named.
+        KeepCase{"JunctionAtAListedSubfolder",
+                 [] {
+                     fake::addFile(menu + "\\Tools\\notes.txt", "the user's");
+                     fake::links.insert(menu + "\\Tools");
+                 },
+                 0,
+                 {"d " + menu, "d " + menu + "\\Tools", "d " + menu + "\\Tools\\Deeper",
+                  "f " + menu + "\\Tools\\Deeper\\Deep.lnk", "f " + menu + "\\Tools\\Tooled.lnk",
+                  "f " + menu + "\\Tools\\notes.txt"},
+                 kept(menu + "\\Tools")},
+        KeepCase{"JunctionBelowAListedSubfolder", [] { fake::links.insert(menu + "\\Tools\\Deeper"); },
+                 0,
+                 {"d " + menu, "d " + menu + "\\Tools", "d " + menu + "\\Tools\\Deeper",
+                  "f " + menu + "\\Tools\\Deeper\\Deep.lnk"},
+                 kept(menu + "\\Tools\\Deeper")},
+        KeepCase{"SymbolicLinkAtALinksPlace", [] { fake::links.insert(menu + "\\Plain.lnk"); }, 0,
+                 {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
+        KeepCase{"SymbolicLinkOnTheDesktop", [] { fake::links.insert(desk + "b.lnk"); }, 0, {},
+                 kept(desk + "b.lnk")},
+        KeepCase{"DeviceOnTheDesktop", [] { fake::devices.insert(desk + "Site.url"); }, 0, {},
+                 kept(desk + "Site.url")},
         // What is the maker's and stays makes the removal fail.
         KeepCase{"UndeletableShortcut", [] { fake::locked.insert(menu + "\\Plain.lnk"); }, 1,
                  {"d " + menu, "f " + menu + "\\Plain.lnk"}, kept(menu + "\\Plain.lnk")},
@@ -277,7 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Slash", "wrapper.ntservice.name=a/b\n",
                  "Nom de serveur invalide : <a/b>, rien n'est supprim\xe9\n"},
         NameCase{"Drive", "wrapper.ntservice.name=C:\n",
-                 "Nom de serveur invalide : <C:>, rien n'est supprim\xe9\n"}),
+                 "Nom de serveur invalide : <C:>, rien n'est supprim\xe9\n"},
+        NameCase{"Device", "wrapper.ntservice.name=AUX\n",
+                 "Nom de serveur invalide : <AUX>, rien n'est supprim\xe9\n"},
+        NameCase{"DeviceWithExtension", "wrapper.ntservice.name=Com1.srv\n",
+                 "Nom de serveur invalide : <Com1.srv>, rien n'est supprim\xe9\n"},
+        NameCase{"TrailingSpace", "wrapper.ntservice.name=SRV \n",
+                 "Nom de serveur invalide : <SRV >, rien n'est supprim\xe9\n"}),
     ByName());
 
 TEST(Removal, LinkNamesOutsideTheDesktopAreNotDeleted)

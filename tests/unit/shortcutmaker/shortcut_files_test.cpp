@@ -25,6 +25,8 @@ TEST_P(LinkPlaces, IsTakenForAShortcutByItsContent)
     fake::addDir("C:\\P");
     GetParam().setUp();
     EXPECT_EQ(linkPlace(place.c_str(), GetParam().kind), GetParam().expected);
+    for (const auto& path : fake::opened)
+        EXPECT_EQ(fake::links.count(path) + fake::devices.count(path), 0u) << path << " is opened";
 }
 
 auto file(const std::string& content)
@@ -61,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                   file(std::string(4096, '\n') + "[InternetShortcut]\n"), LINK_URL, LINK_PLACE_TAKEN},
         PlaceCase{"LinkAsInternetShortcut", file(shellLink), LINK_URL, LINK_PLACE_TAKEN},
         PlaceCase{"Folder", [] { fake::addDir(place); }, LINK_URL, LINK_PLACE_TAKEN},
+        // Neither is opened: a link leads elsewhere, and a device waits for its input.
+        PlaceCase{"SymbolicLinkToAShortcut",
+                  [] {
+                      fake::addFile(place, fake::urlContent);
+                      fake::links.insert(place);
+                  },
+                  LINK_URL, LINK_PLACE_TAKEN},
+        PlaceCase{"Junction",
+                  [] {
+                      fake::addDir(place);
+                      fake::links.insert(place);
+                  },
+                  LINK_PROGRAM, LINK_PLACE_TAKEN},
+        PlaceCase{"Device", [] { fake::devices.insert(place); }, LINK_PROGRAM, LINK_PLACE_TAKEN},
         PlaceCase{"Unreadable",
                   [] {
                       fake::addFile(place, fake::urlContent);
