@@ -9,7 +9,6 @@ build/wine64-installer) and run one after the other.
 import contextlib
 import os
 import shutil
-import subprocess
 import unittest
 from pathlib import Path
 
@@ -79,18 +78,6 @@ def shortcuts_in(programs, desktop):
 
 def tree_files(root):
     return sorted(p.relative_to(root).as_posix() for p in Path(root).rglob("*") if p.is_file())
-
-
-def tray_icons(count, timeout=waits.DEFAULT_TIMEOUT):
-    """Waits until the notification area shows count icons; returns how many it shows."""
-    return waits.wait_for(driver.tray_icons, lambda shown: shown == count, timeout)
-
-
-def processes(name):
-    """How many processes of the prefix (on every desktop) run the program name."""
-    done = subprocess.run(["wine", "wmic", "process", "get", "name"], env=PREFIX.env(), stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120)
-    return [line.strip().lower() for line in done.stdout.decode("utf-16", "replace").splitlines()].count(name.lower())
 
 
 def end_agents():
@@ -218,7 +205,7 @@ class Install(InstallerTest):
         trap = PREFIX.copy_program("recorder.exe", PREFIX.drive_c / "t", "Tessaron.exe", source=PREFIX.testbin)
         PREFIX.copy_program("recorder.exe", self.inst.bin.unix, "tessaron.exe", source=PREFIX.testbin)
         pending, _ = self.inst.start_agent()
-        self.assertEqual(tray_icons(1), 1)
+        self.assertEqual(driver.wait_tray_icons(1), 1)
         self.assertEqual(driver("menu", 60000, choose(ABOUT))[0], 0)
         [record] = reports.wait_records(self.inst.bin.unix / "tessaron.rec", 1)
         self.assertEqual((record.cmdline.decode(), record.cwd.decode()),
@@ -384,11 +371,11 @@ class RunningAgent(InstallerTest):
     def test_uninstall_ends_the_running_agent_and_removes_its_icon(self):
         self.inst.install()
         pending, _ = self.inst.start_agent()
-        self.assertEqual(tray_icons(1), 1)
+        self.assertEqual(driver.wait_tray_icons(1), 1)
         self.inst.uninstall()
         run = pending.wait(60)
         self.assertEqual((run.exit_code, run.timed_out), (0, False))
-        self.assertEqual(tray_icons(0), 0)
+        self.assertEqual(driver.wait_tray_icons(0), 0)
         self.assertFalse(self.inst.home.unix.exists())
 
     def test_upgrade_replaces_the_running_agent_and_starts_the_new_one(self):
@@ -396,7 +383,7 @@ class RunningAgent(InstallerTest):
         agent = self.inst.bin.unix / "TessaronAgent.exe"
         agent.write_bytes(agent.read_bytes() + b"an older agent")
         pending, old_pid = self.inst.start_agent()
-        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
+        self.assertEqual(driver.wait_tray_icons(1), 1)  # it has started: window, close event, icon
         self.inst.install()
         run = pending.wait(60)
         self.assertEqual((run.exit_code, run.timed_out), (0, False))
@@ -404,7 +391,7 @@ class RunningAgent(InstallerTest):
         code, text = driver("find", 30000)
         self.assertEqual(code, 0, "the new agent did not start")
         self.assertNotEqual(int(text.split()[1]), old_pid)
-        self.assertEqual(tray_icons(1), 1)
+        self.assertEqual(driver.wait_tray_icons(1), 1)
         # Started by the shell with no command line, it finds its installation by itself.
         PREFIX.copy_program("recorder.exe", self.inst.bin.unix, "tessaron.exe", source=PREFIX.testbin)
         self.assertEqual(driver("menu", 60000, choose(ABOUT))[0], 0)
@@ -413,7 +400,7 @@ class RunningAgent(InstallerTest):
     def test_a_silent_upgrade_gives_the_agent_back_through_the_shell(self):
         self.inst.install()
         pending, _ = self.inst.start_agent()
-        self.assertEqual(tray_icons(1), 1)  # it has started: window, close event, icon
+        self.assertEqual(driver.wait_tray_icons(1), 1)  # it has started: window, close event, icon
         with shell_stand_in() as (env, rec):
             self.inst.install(extra_env=env)
             [record] = reports.wait_records(rec, 1)
@@ -421,7 +408,7 @@ class RunningAgent(InstallerTest):
         command = '"C:\\windows\\explorer.exe" "%s\\bin\\TessaronAgent.exe"' % self.inst.home.win
         self.assertEqual(record.cmdline.decode(), command)
         # The setup started no agent of its own.
-        self.assertEqual(processes(AGENT), 0)
+        self.assertEqual(driver.running(AGENT), 0)
         self.assertIn("Starting Tessaron Agent through the shell: " + command, read_log(PREFIX, SETUP_LOG))
 
     def test_uninstall_ends_an_agent_on_another_desktop_and_removes_its_file(self):
