@@ -344,15 +344,10 @@ class StandinServer:
         with self._lock:
             return [r.kind for r in self.requests]
 
-    def wait_requests(self, count, timeout=20.0):
+    def wait_requests(self, count, timeout=waits.DEFAULT_TIMEOUT):
         """Waits until count requests in all have come; returns their kinds."""
-        deadline = time.monotonic() + timeout
         with self._lock:
-            while len(self.requests) < count:
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    break
-                self._changed.wait(left)
+            self._changed.wait_for(lambda: len(self.requests) >= count, timeout)
             return [r.kind for r in self.requests]
 
     def wait_done(self, count, timeout=waits.DEFAULT_TIMEOUT):
@@ -366,17 +361,12 @@ class StandinServer:
 
     def wait_sent(self, request, count, timeout=waits.DEFAULT_TIMEOUT):
         """Waits until count bytes of the body of request's answer have gone out; returns whether they have."""
-        deadline = time.monotonic() + timeout
         with self._lock:
-            while request.body_sent < count and time.monotonic() < deadline:
-                self._changed.wait(0.2)
-            return request.body_sent >= count
+            return self._changed.wait_for(lambda: request.body_sent >= count, timeout)
 
     def wait_gave_up(self, request, timeout):
-        deadline = time.monotonic() + timeout
         with self._lock:
-            while request.gave_up is None and time.monotonic() < deadline:
-                self._changed.wait(0.2)
+            self._changed.wait_for(lambda: request.gave_up is not None, timeout)
             return request.gave_up
 
     def clear(self):

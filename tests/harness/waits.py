@@ -42,6 +42,8 @@ def at_least(count):
 # TCP states of /proc/net/tcp in which the client still holds its end of a
 # connection: it has not closed it yet.
 _CLIENT_HOLDS = {"01", "02", "08"}  # ESTABLISHED, SYN_SENT, CLOSE_WAIT
+# 127.0.0.1 as /proc/net/tcp and, mapped into IPv6, /proc/net/tcp6 write it.
+_LOOPBACK = {"0100007F", "0000000000000000FFFF00000100007F"}
 
 
 def open_connections(port):
@@ -56,7 +58,8 @@ def open_connections(port):
         for row in rows:
             fields = row.split()
             local, remote, state = fields[1], fields[2], fields[3]
-            if int(remote.rsplit(":", 1)[1], 16) == port and state in _CLIENT_HOLDS:
+            address, remote_port = remote.rsplit(":", 1)
+            if address in _LOOPBACK and int(remote_port, 16) == port and state in _CLIENT_HOLDS:
                 found.append((local, state))
     return found
 
@@ -131,13 +134,8 @@ class Refusals:
 
     def wait(self, count, timeout=DEFAULT_TIMEOUT):
         """Waits until count connections have been refused; returns how many were."""
-        deadline = time.monotonic() + timeout
         with self._changed:
-            while self.count < count:
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    break
-                self._changed.wait(left)
+            self._changed.wait_for(lambda: self.count >= count, timeout)
             return self.count
 
     def close(self):
