@@ -56,31 +56,29 @@ def main():
     clone(tree)
 
     stop = threading.Event()
-    loader = None
     if args.beside:
         second = work / "beside"
         clone(second)
 
-        def load():
+        def second_suite():
             n = 0
             while not stop.is_set():
                 n += 1
                 make_test(second, work / ("beside-%d.log" % n))
 
-        loader = threading.Thread(target=load, daemon=True)
-        loader.start()
+        threading.Thread(target=second_suite, daemon=True).start()
 
-    passed = failed = 0
+    passed = 0
     for n in range(1, args.runs + 1):
         load = open("/proc/loadavg").read().split()[0]
         code, seconds, ctest, which = make_test(tree, work / ("run-%d.log" % n))
         passed += code == 0
-        failed += code != 0
         print("run %d: exit %d, make test %.0f s, its ctest %.0f s, load %s at its start%s" % (
             n, code, seconds, ctest, load, ", failed: " + " ".join(which) if which else ""), flush=True)
     stop.set()
-    if loader:
+    if args.beside:
         print("(the second suite's last run goes on in %s)" % second, flush=True)
+    failed = args.runs - passed
     print("steadiness: %d passed, %d failed" % (passed, failed))
     sys.exit(1 if failed else 0)
 
