@@ -47,8 +47,7 @@ static bool isDeviceName(const char* part, size_t n)
     for (const char* device : devices)
         if (strlen(device) == base && sameName(part, device, base))
             return true;
-    bool numbered = sameName(part, "COM", 3) || sameName(part, "LPT", 3);
-    return base == 4 && numbered && part[3] >= '1' && part[3] <= '9';
+    return base == 4 && (sameName(part, "COM", 3) || sameName(part, "LPT", 3)) && part[3] >= '1' && part[3] <= '9';
 }
 
 static bool isPart(const char* name, size_t n)
