@@ -9,7 +9,9 @@
 // Start-up from the command line (the text after the program's own path, in
 // the ANSI code page): up to three '*'-separated fields (main program, base
 // URL, home directory) with their defaults, and every path, command and
-// address built from them. The paths become Unicode (ports.fromAnsi), the
+// address built from them. A command line without a base URL takes the
+// machine's (machineUrl, the setting ServerUrl; nullptr or empty: none), and
+// only without that one the fixed default. The paths become Unicode (ports.fromAnsi), the
 // base URL stays as it is. net is the one in systemFolder
 // (GetSystemDirectory's), never one that the search path finds first in the
 // agent's own folder or its current folder. A command line that names
@@ -18,13 +20,31 @@
 // lies in a folder named bin, the home is the folder above; otherwise, as
 // for a main program that gives none, the fixed default.
 void ReadCommandLine(Form1& form, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
-                     const wchar_t* ownProgram);
+                     const wchar_t* ownProgram, const char* machineUrl);
 
 // At start-up: the menu texts and the four captions from the string table.
 void LoadTexts(Form1& form, const AgentPorts& ports);
 
-// Asks the server for its state and sets the menu to it.
+// Asks the server for its state, and the service manager for the service's,
+// and shows the state they come to (ShowState).
 void RefreshStatus(Form1& form, const AgentPorts& ports);
+// The same, with the request that waits for the server only briefly
+// (fetchPatiently): the menu's opening, and news of the service.
+void RefreshPatiently(Form1& form, const AgentPorts& ports);
+// What a status request came to (FETCH_BUSY: none was made), with the
+// service's state of this moment: the state they come to is shown.
+void StatusArrived(Form1& form, const AgentPorts& ports, FetchOutcome got, const WBuf& body);
+// Shows state in the menu, and where it changes, in the icon (ShowTrayState).
+void ShowState(Form1& form, const AgentPorts& ports, ServerState state);
+// The icon's picture and tooltip for a new form.state, and the balloon of a
+// change that the user did not ask for.
+void ShowTrayState(Form1& form, const AgentPorts& ports);
+// The tooltip of a state: the display name, then the state.
+void TrayTip(ServerState state, const AgentPorts& ports, WBuf& tip);
+
+// Timer1's tick: the service's state and, where there is a service, the
+// server's, then the poll.
+void TimerStep(Form1& form, const AgentPorts& ports);
 
 // The poll: at start-up, and with atStartup clear on every timer tick.
 void PollServer(Form1& form, const AgentPorts& ports, bool atStartup);
@@ -48,8 +68,10 @@ bool AsksForElevation(const TokenFacts& token);
 // needs an administrator. Unelevated under UAC it goes to startElevated as
 // net and its arguments; otherwise it is started as it is, in the agent's own
 // current folder (net needs none of the installation's).
-void RunServiceCommand(const Form1& form, const AgentPorts& ports);
+void RunServiceCommand(Form1& form, const AgentPorts& ports);
 
-// The handlers of the menu: the menu opening, and an entry chosen.
+// The handlers of the menu: the menu opening, and an entry chosen. The menu
+// opens after a short wait for the server at most: in the state of that
+// moment, or the one last known.
 void MenuOpening(Form1& form, const AgentPorts& ports);
 void MenuCommand(Form1& form, const AgentPorts& ports, MenuEntry entry);

@@ -13,7 +13,8 @@
 
 namespace {
 
-// NOTIFYICONDATA in its first version and ANSI form.
+// NOTIFYICONDATA in its second version (the first one with balloons) and
+// ANSI form. The tooltip keeps to the first version's 64 characters.
 struct TrayIconData {
     DWORD cbSize;
     HWND hWnd;
@@ -21,21 +22,26 @@ struct TrayIconData {
     UINT uFlags;
     UINT uCallbackMessage;
     HICON hIcon;
-    char szTip[kTrayTipLength];
+    char szTip[128];
+    DWORD dwState;
+    DWORD dwStateMask;
+    char szInfo[256];
+    UINT uTimeout;
+    char szInfoTitle[64];
+    DWORD dwInfoFlags;
 };
-static_assert(sizeof(TrayIconData) == 88, "the first NOTIFYICONDATA is 88 bytes");
+static_assert(sizeof(TrayIconData) == 488, "the second NOTIFYICONDATA is 488 bytes");
 static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFO is 68 bytes");
+
+// How long a balloon stays, if the system lets it choose (Vista and later
+// take the user's accessibility setting instead).
+const UINT kBalloonMs = 10000;
 
 HWND trayForm;
 HMENU trayMenu;
-// A tip of 64 characters fills szTip without a NUL; the zero bytes after the
-// record stop a reader that looks for one.
-struct {
-    TrayIconData record;
-    char nul[4];
-} guarded;
-TrayIconData& trayIconData = guarded.record;
+TrayIconData trayIconData;
 UINT taskbarCreated;
+int iconId = IDI_AGENT;  // the picture the icon shows: the server's state
 
 BOOL notify(DWORD message)
 {
@@ -59,7 +65,7 @@ void allowFromShell(HWND window, UINT message)
 }
 
 // The icon is loaded at the small-icon size for the window's DPI, and again
-// whenever that size changes. The per-DPI calls are looked up at run time:
+// whenever that size or its picture changes. The per-DPI calls are looked up at run time:
 // Windows before 10 version 1607 has neither.
 DECLARE_WINDOWS_FUNCTION_AS(, int, GetSystemMetricsForDpi, (int index, UINT dpi));
 DECLARE_WINDOWS_FUNCTION_AS(, UINT, GetDpiForWindow, (HWND window));
@@ -75,14 +81,14 @@ unsigned windowDpi() { return p_GetDpiForWindow ? p_GetDpiForWindow(trayForm) : 
 // size into the record and returns true; the icon it replaces there goes to
 // replaced (nullptr: none of ours), to be destroyed once the notification
 // area has the new one.
-bool loadIcon(unsigned dpi, HICON& replaced)
+bool loadIcon(unsigned dpi, HICON& replaced, bool newPicture = false)
 {
     IconMetrics metrics = {p_GetSystemMetricsForDpi ? smallIconForDpi : nullptr, smallIcon};
     int size = iconSize;
-    if (!ResizeTrayIcon(size, metrics, dpi))
+    if (!ResizeTrayIcon(size, metrics, dpi) && !newPicture)
         return false;
     HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_AGENT), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (!icon)
         return false;
     iconSize = size;
@@ -91,11 +97,12 @@ bool loadIcon(unsigned dpi, HICON& replaced)
     return true;
 }
 
-// After a change of DPI or settings: the icon at its new size, if it has one.
-void resizeIcon(unsigned dpi)
+// After a change of DPI or settings, or of the picture: the icon at its new
+// size or with its new picture, if it has one.
+void reloadIcon(unsigned dpi, bool newPicture = false)
 {
     HICON old = nullptr;
-    if (!loadIcon(dpi, old))
+    if (!loadIcon(dpi, old, newPicture))
         return;
     trayIconData.uFlags = NIF_ICON;
     notify(NIM_MODIFY);
@@ -135,10 +142,31 @@ void SetTrayTip(const wchar_t* text)
     TrayTipText(text, tip);
     Buf ansi;
     AppendAnsi(tip, kTrayTipLength, ansi);
-    memset(trayIconData.szTip, ' ', sizeof trayIconData.szTip);
+    memset(trayIconData.szTip, 0, sizeof trayIconData.szTip);
     memcpy(trayIconData.szTip, ansi.c_str(), ansi.size() < kTrayTipLength ? ansi.size() : kTrayTipLength);
     trayIconData.uFlags = NIF_TIP;
     notify(NIM_MODIFY);
+}
+
+void SetTrayIcon(int id)
+{
+    iconId = id;
+    if (trayForm)
+        reloadIcon(windowDpi(), true);
+}
+
+void ShowBalloon(const wchar_t* title, const wchar_t* text, bool warning)
+{
+    Ansi ansiTitle(title);
+    Ansi ansiText(text);
+    lstrcpynA(trayIconData.szInfoTitle, ansiTitle.c_str(), sizeof trayIconData.szInfoTitle);
+    lstrcpynA(trayIconData.szInfo, ansiText.c_str(), sizeof trayIconData.szInfo);
+    trayIconData.uTimeout = kBalloonMs;
+    trayIconData.dwInfoFlags = warning ? NIIF_WARNING : NIIF_INFO;
+    trayIconData.uFlags = NIF_INFO;
+    notify(NIM_MODIFY);
+    // A record passed later for another change shows no balloon again.
+    trayIconData.szInfo[0] = '\0';
 }
 
 void RemoveTrayIcon()
@@ -175,11 +203,11 @@ LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         // The window has moved to a monitor of another scaling, or its
         // scaling changed: the new DPI comes with the message. The hidden
         // window itself keeps its place and size.
-        resizeIcon(LOWORD(wParam));
+        reloadIcon(LOWORD(wParam));
         return 0;
     }
     if ((message == WM_SETTINGCHANGE || message == WM_DISPLAYCHANGE) && trayForm)
-        resizeIcon(windowDpi());
+        reloadIcon(windowDpi());
     if (taskbarCreated && message == taskbarCreated && trayForm) {
         // A new notification area, perhaps at another scaling: the icon
         // comes back with its tooltip.
@@ -213,14 +241,44 @@ bool createProcess(const wchar_t* commandLine, const wchar_t* folder, DWORD flag
                           inFolder ? dir.c_str() : nullptr, &si, &pi);
 }
 
-// The updater's processes: a job holds the updater and whatever it starts,
-// since the updater itself is a launcher copy that ends once its Java
-// program runs. Where the job cannot take it (Windows 7 and earlier, when
-// the agent runs in a job of its own already), the updater's own process
-// is all there is to watch.
-HANDLE updaterJob;
-HANDLE updater;
-bool inJob;
+// A program whose processes the agent keeps track of: a job holds it and
+// whatever it starts, since the updater and the notice program are
+// launcher copies that end once their Java program runs. Where the job
+// cannot take it (Windows 7 and earlier, when the agent runs in a job of its
+// own already), the program's own process is all there is to watch.
+struct Tracked {
+    HANDLE job;
+    HANDLE process;
+    bool inJob;
+};
+Tracked updater;
+Tracked notice;
+
+void startTracked(Tracked& t, const wchar_t* commandLine, const wchar_t* folder)
+{
+    if (!t.job)
+        t.job = CreateJobObjectA(nullptr, nullptr);
+    PROCESS_INFORMATION pi;
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (!createProcess(commandLine, folder, CREATE_SUSPENDED, pi))
+        return;
+    t.inJob = t.job && AssignProcessToJobObject(t.job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    if (t.process)
+        CloseHandle(t.process);
+    t.process = pi.hProcess;
+}
+
+bool trackedRunning(const Tracked& t)
+{
+    if (!t.process)
+        return false;
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job;
+    if (t.inJob && QueryInformationJobObject(t.job, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr))
+        return job.ActiveProcesses > 0;
+    return WaitForSingleObject(t.process, 0) == WAIT_TIMEOUT;
+}
 
 }  // namespace
 
@@ -234,31 +292,10 @@ void StartProgram(const wchar_t* commandLine, const wchar_t* folder)
     }
 }
 
-void StartUpdater(const wchar_t* commandLine, const wchar_t* folder)
-{
-    if (!updaterJob)
-        updaterJob = CreateJobObjectA(nullptr, nullptr);
-    PROCESS_INFORMATION pi;
-    // Suspended until it is in the job, so that nothing it starts escapes.
-    if (!createProcess(commandLine, folder, CREATE_SUSPENDED, pi))
-        return;
-    inJob = updaterJob && AssignProcessToJobObject(updaterJob, pi.hProcess);
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
-    if (updater)
-        CloseHandle(updater);
-    updater = pi.hProcess;
-}
-
-bool UpdaterRunning()
-{
-    if (!updater)
-        return false;
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job;
-    if (inJob && QueryInformationJobObject(updaterJob, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr))
-        return job.ActiveProcesses > 0;
-    return WaitForSingleObject(updater, 0) == WAIT_TIMEOUT;
-}
+void StartUpdater(const wchar_t* commandLine, const wchar_t* folder) { startTracked(updater, commandLine, folder); }
+bool UpdaterRunning() { return trackedRunning(updater); }
+void StartNotice(const wchar_t* commandLine, const wchar_t* folder) { startTracked(notice, commandLine, folder); }
+bool NoticeRunning() { return trackedRunning(notice); }
 
 void StartElevated(const wchar_t* program, const wchar_t* parameters)
 {

@@ -11,6 +11,10 @@
 // pop-up menu; RemoveTrayIcon takes it out again.
 void AddTrayIcon(HWND window, HMENU menu);
 void SetTrayTip(const wchar_t* text);
+// The icon's picture: icon resource id, at the size the icon has.
+void SetTrayIcon(int id);
+// A balloon over the icon, with the info or the warning sign.
+void ShowBalloon(const wchar_t* title, const wchar_t* text, bool warning);
 void RemoveTrayIcon();
 // The tray's part of Form1's window procedure, for every message the window
 // does not handle itself: the icon's callback message (the pop-up menu, its
@@ -22,10 +26,13 @@ LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Starts a command line in folder (nullptr: the agent's own current folder);
 // the outcome is not looked at.
 void StartProgram(const wchar_t* commandLine, const wchar_t* folder);
-// The same for the updater, whose processes the agent keeps track of
-// (its ports startUpdater and updaterRunning).
+// The same for the updater and the notice program, whose processes the
+// agent keeps track of (its ports startUpdater, updaterRunning, startNotice
+// and noticeRunning).
 void StartUpdater(const wchar_t* commandLine, const wchar_t* folder);
 bool UpdaterRunning();
+void StartNotice(const wchar_t* commandLine, const wchar_t* folder);
+bool NoticeRunning();
 // Starts program with parameters through the "runas" verb: the consent prompt,
 // then the program in a window of its own. A refusal changes nothing.
 void StartElevated(const wchar_t* program, const wchar_t* parameters);

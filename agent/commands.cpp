@@ -4,7 +4,7 @@
 #include "resource.h"
 #include "settings.h"
 
-void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshStatus(f, ports); }
+void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshPatiently(f, ports); }
 
 bool AsksForElevation(const TokenFacts& token)
 {
@@ -15,11 +15,14 @@ bool AsksForElevation(const TokenFacts& token)
     return token.elevationType == kElevationLimited || token.luaEnabled;
 }
 
-void RunServiceCommand(const Form1& f, const AgentPorts& ports)
+void RunServiceCommand(Form1& f, const AgentPorts& ports)
 {
     // Before any status reply there is no command to run.
     if (f.serviceCommand.empty())
         return;
+    // The stop that follows is the user's, not news for a balloon.
+    if (f.serviceCommand.equals(f.stopCommand.c_str()))
+        f.stopChosen = true;
     TokenFacts token;
     ports.tokenFacts(token);
     if (!AsksForElevation(token)) {

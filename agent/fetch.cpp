@@ -275,3 +275,10 @@ FetchOutcome FetchUrl(const char* url, WBuf& reply)
     busy = false;
     return got;
 }
+
+// STUB until the fetch module's own lands.
+bool FetchPatiently(const char* url, DWORD, void (*)(FetchOutcome, const WBuf&), FetchOutcome& got, WBuf& reply)
+{
+    got = FetchUrl(url, reply);
+    return true;
+}

@@ -1,13 +1,14 @@
 // Form1's state: the record of the hidden main window's fields, the agent's
 // settings, captions, addresses, commands and poll counters, on which the
-// core works. All are set once at start-up except serviceCommand, filterUrl
-// and pollCount, which the status link changes. The window itself, which
+// core works. All are set once at start-up except serviceCommand, filterUrl,
+// pollCount and the server's state, which the status link changes. The window itself, which
 // holds this record, is formwindow.cpp.
 #pragma once
 
 #include <stdint.h>
 
 #include "buf.h"
+#include "state.h"
 
 struct Form1 {
     WBuf installDir;     // the platform's home directory, ends in '\'
@@ -34,6 +35,13 @@ struct Form1 {
     Buf filterUrl;  // what mnuTrayStatus sends now; empty until a running status
     int16_t pollCount = 2;
     int16_t pollLimit = 2;
+    // What is shown of the server, and what it was made of.
+    ServerState state = STATE_NOT_KNOWN;
+    ServiceState service = SERVICE_NOT_KNOWN;
+    StatusHeard heard = HEARD_NOTHING;
+    bool upSince = false;        // the server has run since it last went down
+    bool stopChosen = false;     // this agent's menu stopped the service: its stop is no news
+    bool downAnnounced = false;  // a balloon said that the server went down
 };
 
 // A composed program path as a command line: a path with a space is put in

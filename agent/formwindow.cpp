@@ -44,16 +44,46 @@ void openAddress(const char* address)
     ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-const AgentPorts ports = {FetchUrl,      StartProgram,   StartUpdater,    UpdaterRunning, CommandLineText,
-                          openAddress,   setMenuText,    setMenuEnabled,  LoadText,       CloseForm1,
-                          StartElevated, ReadTokenFacts, AppendFromAnsi,  AppendAnsi};
+void statusArrived(FetchOutcome got, const WBuf& reply);
+
+// The menu opens once the status has come, or after this wait at most.
+const DWORD kMenuPatienceMs = 500;
+
+bool fetchPatiently(const char* url, FetchOutcome& got, WBuf& reply)
+{
+    return FetchPatiently(url, kMenuPatienceMs, statusArrived, got, reply);
+}
+
+const AgentPorts ports = {FetchUrl,       fetchPatiently, QueryService,  StartProgram,   StartUpdater,
+                          UpdaterRunning, StartNotice,    NoticeRunning, CommandLineText, openAddress,
+                          setMenuText,    setMenuEnabled, SetTrayIcon,   SetTrayTip,     ShowBalloon,
+                          LoadText,       CloseForm1,     StartElevated, ReadTokenFacts, AppendFromAnsi,
+                          AppendAnsi};
+
+void statusArrived(FetchOutcome got, const WBuf& reply) { StatusArrived(form, ports, got, reply); }
+
+bool watching;  // news of the service is awaited
+
+// News of the service: its next is asked for, then its state shown.
+void serviceNews()
+{
+    watching = WatchService(form.serviceName.c_str(), form1);
+    RefreshPatiently(form, ports);
+}
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_TIMER:
-        if (wParam == IDT_TIMER1)
-            PollServer(form, ports, false);
+        if (wParam == IDT_TIMER1) {
+            // A service installed since, or news that the system stopped sending.
+            if (!watching)
+                watching = WatchService(form.serviceName.c_str(), window);
+            TimerStep(form, ports);
+        }
+        return 0;
+    case WM_AGENT_SERVICE:
+        serviceNews();
         return 0;
     case WM_INITMENUPOPUP:
         if (reinterpret_cast<HMENU>(wParam) == mnuTray)
@@ -65,10 +95,16 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             MenuCommand(form, ports, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
         return 0;
     }
+    case WM_CLOSE:
+        // Whoever sends it, whatever the agent is doing: a pop-up menu that is
+        // open would otherwise outlive its window, and the process with it.
+        EndMenu();
+        DestroyWindow(window);
+        return 0;
     case WM_DESTROY:
         RemoveTrayIcon();
         KillTimer(window, IDT_TIMER1);
-        PostQuitMessage(0);
+        EndMessageLoop();
         return 0;
     default:
         return TrayWindowProc(window, message, wParam, lParam);
@@ -126,13 +162,16 @@ void StartForm1(const char* commandLine)
     WBuf ownProgram;
     if (length && length < MAX_PATH)
         AppendFromAnsi(path, length, ownProgram);
-    ReadCommandLine(form, ports, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str());
+    char machineUrl[2048];
+    ReadCommandLine(form, ports, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str(),
+                    ReadServerUrl(machineUrl, sizeof machineUrl));
     ChooseLanguage();
     LoadTexts(form, ports);
     AddTrayIcon(form1, mnuTray);
     WBuf tip;
     LoadText(IDS_DISPLAY_NAME, tip);
     SetTrayTip(tip.c_str());
+    watching = WatchService(form.serviceName.c_str(), form1);
     RefreshStatus(form, ports);
     PollServer(form, ports, true);
 }

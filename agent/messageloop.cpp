@@ -45,8 +45,10 @@ bool wait(HANDLE done, DWORD deadline, bool forever)
         if (closeEvent)
             handles[count++] = closeEvent;
         // MWMO_INPUTAVAILABLE: a message that came while the last ones were
-        // handled wakes the wait too.
-        DWORD woke = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // handled wakes the wait too. MWMO_ALERTABLE: the service manager's
+        // news (service.cpp) runs here.
+        DWORD woke = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT,
+                                                 MWMO_INPUTAVAILABLE | MWMO_ALERTABLE);
         if (done && woke == WAIT_OBJECT_0)
             return true;
         if (closeEvent && woke == WAIT_OBJECT_0 + count - 1) {
@@ -74,5 +76,13 @@ void RunMessageLoop()
 }
 
 bool WaitHandlingMessages(HANDLE done, DWORD deadline) { return wait(done, deadline, false); }
+
+void EndMessageLoop()
+{
+    // Seen by every wait as soon as it is back, even where a modal loop
+    // (the pop-up menu's) takes the WM_QUIT for itself.
+    ending = true;
+    PostQuitMessage(0);
+}
 
 bool AgentEnding() { return ending; }

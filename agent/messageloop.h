@@ -18,6 +18,9 @@ void RunMessageLoop();
 // agent is ending.
 bool WaitHandlingMessages(HANDLE done, DWORD deadline);
 
+// Ends the loop and every wait: Form1's window is gone.
+void EndMessageLoop();
+
 // Whether the agent is ending: Form1's window is gone, and the message loop
 // is about to end.
 bool AgentEnding();

@@ -70,5 +70,5 @@ void ShowNotice(const Form1& f, const AgentPorts& ports, const wchar_t* text, si
 {
     WBuf commandLine;
     if (NoticeCommandLine(ports, f.infoProgram, text, length, commandLine))
-        ports.startProgram(commandLine.c_str(), f.binFolder.c_str());
+        ports.startNotice(commandLine.c_str(), f.binFolder.c_str());
 }

@@ -1,7 +1,16 @@
-// The poll: once at start-up ("startup"), then on every third timer tick
-// ("info"), one every 135 seconds with the 45-second timer.
+// The timer's step, and the poll: once at start-up ("startup"), then on
+// every third timer tick ("info"), one every 135 seconds with the 45-second
+// timer.
 #include "agent.h"
 #include "reply.h"
+
+void TimerStep(Form1& f, const AgentPorts& ports)
+{
+    // Without a service the server's state is asked for when the menu opens only.
+    if (ports.queryService(f.serviceName.c_str()) != SERVICE_NOT_KNOWN)
+        RefreshStatus(f, ports);
+    PollServer(f, ports, false);
+}
 
 void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
 {
@@ -26,9 +35,11 @@ void PollServer(Form1& f, const AgentPorts& ports, bool atStartup)
         // leave a broken installation.
         if (fields >= 4 && reply.fieldIs(4, L"UPDATE") && !ports.updaterRunning())
             ports.startUpdater(f.updateProgram.c_str(), f.binFolder.c_str());
+        // One notice at a time: each waits for the user to read it, and
+        // the next poll would otherwise pile a new one on it.
         const wchar_t* notice;
         size_t length;
-        if (fields >= 7 && reply.field(7, notice, length))
+        if (fields >= 7 && reply.field(7, notice, length) && !ports.noticeRunning())
             ShowNotice(f, ports, notice, length);
     }
     if (!atStartup)

@@ -26,7 +26,17 @@ enum FetchOutcome {
     FETCH_REPLY,     // a 2xx answer: its body is the reply
     FETCH_NO_REPLY,  // an answer of any other status (404, 500, ...): no reply
     FETCH_REFUSED,   // nothing listens on the server's port: the connection was refused
-    FETCH_DELAYED,   // no answer: a time-out, a client still busy, any other failure
+    FETCH_DELAYED,   // no answer: a time-out, a cut body, any other failure
+    FETCH_BUSY,      // not asked: the one client is still busy with a request
+};
+
+// The server's Windows service as the service manager tells it.
+enum ServiceState {
+    SERVICE_NOT_KNOWN,  // no such service, or the service manager cannot be asked
+    SERVICE_IS_STOPPED,
+    SERVICE_IS_STARTING,  // start pending
+    SERVICE_IS_STOPPING,  // stop pending (continue and pause pending count as running)
+    SERVICE_IS_RUNNING,
 };
 
 // Addresses stay in the ANSI code page from the command line to the request,
@@ -35,6 +45,12 @@ enum FetchOutcome {
 struct AgentPorts {
     // One HTTP GET: reply is the body of a FETCH_REPLY, "DELAYED" otherwise.
     FetchOutcome (*fetchUrl)(const char* url, WBuf& reply);
+    // The status request of the menu's opening, which waits for the server
+    // only briefly: true with the answer as fetchUrl gives it, or false when
+    // the server takes longer; the answer then comes to StatusArrived.
+    bool (*fetchPatiently)(const char* url, FetchOutcome& got, WBuf& reply);
+    // What the service manager tells of the service (read access only).
+    ServiceState (*queryService)(const wchar_t* serviceName);
     // Starts a command line with folder as its current folder (nullptr: the
     // agent's own); the outcome is not looked at.
     void (*startProgram)(const wchar_t* commandLine, const wchar_t* folder);
@@ -44,6 +60,10 @@ struct AgentPorts {
     // them still runs.
     void (*startUpdater)(const wchar_t* commandLine, const wchar_t* folder);
     bool (*updaterRunning)();
+    // The same for the notice program, which shows its notice until the
+    // user has read it.
+    void (*startNotice)(const wchar_t* commandLine, const wchar_t* folder);
+    bool (*noticeRunning)();
     // length characters of text as a command line in the system's ANSI code
     // page carries them: a character without an exact equivalent there
     // becomes '?' (no look-alike stands in for it).
@@ -52,6 +72,11 @@ struct AgentPorts {
     void (*openAddress)(const char* address);
     void (*setMenuText)(MenuEntry entry, const wchar_t* text);
     void (*setMenuEnabled)(MenuEntry entry, bool enabled);
+    // The notification icon: its picture (an icon resource), its tooltip,
+    // and a balloon over it (warning: an alarm rather than news).
+    void (*setTrayIcon)(int iconId);
+    void (*setTrayTip)(const wchar_t* text);
+    void (*showBalloon)(const wchar_t* title, const wchar_t* text, bool warning);
     // A text of the string table in the user's language ("" when missing).
     void (*loadText)(int id, WBuf& text);
     // Closes the main window, which ends the agent.

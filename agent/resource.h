@@ -16,6 +16,10 @@
 
 // The icon: the program's, the window's and the notification area's.
 #define IDI_AGENT 1
+#define IDI_AGENT_PAUSED 2
+#define IDI_AGENT_STOPPED 3
+#define IDI_AGENT_PENDING 4
+#define IDI_AGENT_NOANSWER 5
 
 // The string table, in French and in English (United Kingdom).
 #define IDS_ADMIN 100         // menu: the server's administration page
@@ -28,7 +32,21 @@
 #define IDS_ABOUT 108         // menu: the main program
 #define IDS_CLOSE 109         // menu: close the agent
 #define IDS_GUIDE 111         // the user guide's address in the user's language
-#define IDS_DISPLAY_NAME 112  // the tooltip
+#define IDS_DISPLAY_NAME 112  // the tooltip, and the balloons' title
+// The service entry while the service manager starts or stops the service.
+#define IDS_STARTING 113
+#define IDS_STOPPING 114
+// The state, after the display name in the tooltip.
+#define IDS_TIP_RUNNING 115
+#define IDS_TIP_PAUSED 116
+#define IDS_TIP_STOPPED 117
+#define IDS_TIP_STARTING 118
+#define IDS_TIP_STOPPING 119
+#define IDS_TIP_NOT_ANSWERING 120
+// The balloons: the server went down by itself, and it is back.
+#define IDS_BALLOON_STOPPED 121
+#define IDS_BALLOON_NOT_ANSWERING 122
+#define IDS_BALLOON_BACK 123
 
 // The message the shell sends to the window for the icon's mouse events.
 // Programs outside the agent post it too, to play a click on the icon (the
@@ -36,6 +54,9 @@
 // speaks to other programs: it stays 2025, the number they post, rather
 // than one counted from WM_APP.
 #define WM_AGENT_TRAYICON 2025
+
+// The service manager has news of the service (posted from its callback).
+#define WM_AGENT_SERVICE (WM_APP + 1)
 
 // Timer1, the poll's 45-second tick.
 #define IDT_TIMER1 1

@@ -79,7 +79,7 @@ void QuoteProgramPath(WBuf& path)
 }
 
 void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
-                     const wchar_t* ownProgram)
+                     const wchar_t* ownProgram, const char* machineUrl)
 {
     f.pollCount = 2;
     f.pollLimit = 2;
@@ -110,10 +110,12 @@ void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine,
     else
         dropTrailingQuote(f.installDir);
 
-    if (f.baseUrl.empty())
-        f.baseUrl.append(AGENT_DEFAULT_BASE_URL);
-    else
+    if (!f.baseUrl.empty())
         dropTrailingQuote(f.baseUrl);
+    else if (machineUrl && *machineUrl)
+        f.baseUrl.append(machineUrl);
+    else
+        f.baseUrl.append(AGENT_DEFAULT_BASE_URL);
     if (f.baseUrl.last() != '/')
         f.baseUrl.appendChar('/');
     addBackslash(f.installDir);

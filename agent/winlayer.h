@@ -9,6 +9,8 @@
 //                  (TrayWindowProc), process starts and the updater's, the
 //                  token's elevation
 //   fetch          FetchUrl: the HTTP GET on WinINet
+//   service        the server's Windows service: its state, news of a change
+//   machine        the machine's setting of the server's address
 //   messageloop    the message loop, and the wait of a request that goes on
 //                  handling messages; both watch the close event
 //   closeevent     the close event, which ends every agent of the machine
@@ -22,7 +24,9 @@
 #include "exitcodes.h"
 #include "fetch.h"
 #include "formwindow.h"
+#include "machine.h"
 #include "messageloop.h"
 #include "resource.h"
+#include "service.h"
 #include "textconv.h"
 #include "texts.h"

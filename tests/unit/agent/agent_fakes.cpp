@@ -1,5 +1,7 @@
 #include "agent_fakes.h"
 
+#include <gtest/gtest.h>
+
 #include "codepage1252.h"
 
 namespace fakes {
@@ -9,6 +11,14 @@ std::vector<std::wstring> started;
 std::vector<std::wstring> startedIn;
 std::vector<std::wstring> updaters;
 bool updaterRuns;
+std::vector<std::wstring> notices;
+bool noticeRuns;
+ServiceState service;
+int patientLater;
+std::vector<std::string> patient;
+int trayIcon;
+std::wstring trayTip;
+std::vector<Balloon> balloons;
 std::vector<std::pair<std::wstring, std::wstring>> elevated;
 TokenFacts token;
 std::vector<std::string> opened;
@@ -30,6 +40,21 @@ FetchOutcome fetchUrl(const char* url, WBuf& reply)
     reply.assign(body.c_str(), body.size());
     return answer.outcome;
 }
+bool fetchPatiently(const char* url, FetchOutcome& got, WBuf& reply)
+{
+    if (patientLater > 0) {
+        --patientLater;
+        patient.push_back(url);
+        return false;
+    }
+    got = fetchUrl(url, reply);
+    return true;
+}
+ServiceState queryService(const wchar_t* name)
+{
+    EXPECT_STREQ(name, L"TESSARON");
+    return service;
+}
 void startProgram(const wchar_t* commandLine, const wchar_t* folder)
 {
     started.push_back(commandLine);
@@ -41,6 +66,15 @@ void startUpdater(const wchar_t* commandLine, const wchar_t* folder)
     startProgram(commandLine, folder);
 }
 bool updaterRunning() { return updaterRuns; }
+void startNotice(const wchar_t* commandLine, const wchar_t* folder)
+{
+    notices.push_back(commandLine);
+    startProgram(commandLine, folder);
+}
+bool noticeRunning() { return noticeRuns; }
+void setTrayIcon(int id) { trayIcon = id; }
+void setTrayTip(const wchar_t* text) { trayTip = text; }
+void showBalloon(const wchar_t* title, const wchar_t* text, bool warning) { balloons.push_back({title, text, warning}); }
 void startElevated(const wchar_t* program, const wchar_t* parameters) { elevated.emplace_back(program, parameters); }
 void tokenFacts(TokenFacts& facts) { facts = token; }
 void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
@@ -68,9 +102,11 @@ void toAnsi(const wchar_t* text, size_t length, Buf& ansi)
 }
 }  // namespace
 
-const AgentPorts ports = {fetchUrl,    startProgram,   startUpdater,  updaterRunning, commandLineText,
-                          openAddress, setMenuText,    setMenuEnabled, loadText,      closeWindow,
-                          startElevated, tokenFacts,   fromAnsi,      toAnsi};
+const AgentPorts ports = {fetchUrl,       fetchPatiently, queryService,  startProgram,   startUpdater,
+                          updaterRunning, startNotice,    noticeRunning, commandLineText, openAddress,
+                          setMenuText,    setMenuEnabled, setTrayIcon,   setTrayTip,     showBalloon,
+                          loadText,       closeWindow,    startElevated, tokenFacts,     fromAnsi,
+                          toAnsi};
 
 void reset()
 {
@@ -80,6 +116,14 @@ void reset()
     startedIn.clear();
     updaters.clear();
     updaterRuns = false;
+    notices.clear();
+    noticeRuns = false;
+    service = SERVICE_NOT_KNOWN;
+    patientLater = 0;
+    patient.clear();
+    trayIcon = 0;
+    trayTip.clear();
+    balloons.clear();
     elevated.clear();
     token = TokenFacts();
     opened.clear();
@@ -94,6 +138,6 @@ void reset()
 void startForm(Form1& form, const char* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder, kOwnProgram);
+    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder, kOwnProgram, nullptr);
     LoadTexts(form, fakes::ports);
 }

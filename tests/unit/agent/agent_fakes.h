@@ -25,6 +25,20 @@ extern std::vector<std::wstring> started;    // command lines, in order
 extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
 extern std::vector<std::wstring> updaters;   // the updater's starts, also in started
 extern bool updaterRuns;                     // what updaterRunning answers
+extern std::vector<std::wstring> notices;    // the notice program's starts, also in started
+extern bool noticeRuns;                      // what noticeRunning answers
+extern ServiceState service;                 // what queryService answers
+// How many of the next patient fetches the server answers too late: they
+// record their address in patient and return false, asking nothing.
+extern int patientLater;
+extern std::vector<std::string> patient;
+extern int trayIcon;  // the icon's picture last set, 0: none set
+extern std::wstring trayTip;
+struct Balloon {
+    std::wstring title, text;
+    bool warning;
+};
+extern std::vector<Balloon> balloons;
 extern std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program and parameters
 extern TokenFacts token;                                             // what tokenFacts answers
 extern std::vector<std::string> opened;

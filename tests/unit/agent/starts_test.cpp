@@ -35,7 +35,7 @@ TEST_P(ServiceCommand, StartsNetDirectlyOrThroughTheConsentPrompt)
     const ServiceCase& c = GetParam();
     fakes::reset();
     Form1 f;
-    ReadCommandLine(f, fakes::ports, "D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder, kOwnProgram);
+    ReadCommandLine(f, fakes::ports, "D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder, kOwnProgram, nullptr);
     LoadTexts(f, fakes::ports);
     if (c.status) {
         fakes::replies = {c.status};

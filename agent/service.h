@@ -1,0 +1,17 @@
+// The server's Windows service as the service manager tells it, with read
+// access only, which every user has: its state when asked, and news of a
+// change where the system sends it.
+#pragma once
+
+#include <windows.h>
+
+#include "ports.h"
+
+// The service's state (the agent's port queryService).
+ServiceState QueryService(const wchar_t* name);
+
+// Asks the service manager for news of the service's next change of state,
+// which then reaches window as WM_AGENT_SERVICE; call it again after each.
+// False where there is no such service, or the system sends no news (before
+// Vista): the timer's tick then looks.
+bool WatchService(const wchar_t* name, HWND window);
