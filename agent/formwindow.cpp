@@ -95,12 +95,6 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             MenuCommand(form, ports, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
         return 0;
     }
-    case WM_CLOSE:
-        // Whoever sends it, whatever the agent is doing: a pop-up menu that is
-        // open would otherwise outlive its window, and the process with it.
-        EndMenu();
-        DestroyWindow(window);
-        return 0;
     case WM_DESTROY:
         RemoveTrayIcon();
         KillTimer(window, IDT_TIMER1);

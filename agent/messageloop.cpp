@@ -29,7 +29,9 @@ bool handleMessages()
 bool wait(HANDLE done, DWORD deadline, bool forever)
 {
     for (;;) {
-        if (ending || !handleMessages())
+        // A message handled may have ended the agent, its WM_QUIT taken by
+        // a modal loop on the way (the pop-up menu's).
+        if (ending || !handleMessages() || ending)
             return false;
         DWORD timeout = INFINITE;
         if (!forever) {

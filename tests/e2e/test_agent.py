@@ -150,6 +150,23 @@ class Polls(AgentTest):
                 got = [[a.decode("cp1252") for a in r.argv[1:]] for r in found]
                 self.assertEqual(got, expected)
 
+    def test_no_second_notice_while_the_first_is_shown(self):
+        hold = self.inst.bin.unix / "info.hold"  # the recorder runs while it exists
+        hold.write_bytes(b"")
+        self.addCleanup(hold.unlink, missing_ok=True)
+        self.server.script("startup", reply("1", "2", "3", "4", "5", "6", "first"))
+        self.server.script("info", reply("1", "2", "3", "4", "5", "6", "second"),
+                           reply("1", "2", "3", "4", "5", "6", "third"))
+        self.start()
+        reports.wait_records(self.inst.rec("info"), 1)
+        self.tick()  # a poll while the first notice is shown
+        self.assertEqual(self.server.kinds().count("info"), 1)
+        self.assertEqual(driver.running("info.exe"), 1)
+        hold.unlink()
+        self.assertEqual(driver("ended", "info.exe", 30000)[0], 0)
+        self.tick(3)  # the next poll, once it has gone
+        self.assertEqual(self.inst.wait_argvs("info", 2), [["first"], ["third"]])
+
     def test_programs_in_a_folder_with_a_space_are_started_as_a_whole(self):
         # Unquoted, "C:\t\agentq space\bin\vellup.exe" would first start C:\t\agentq.exe.
         self.inst.end()
@@ -396,6 +413,48 @@ class Menu(AgentTest):
         self.inst.pending = None
 
 
+class Ending(AgentTest):
+    def test_a_close_message_while_the_menu_is_open_ends_the_agent(self):
+        for how in ("post", "send"):  # the setup sends it
+            with self.subTest(how):
+                self.server.clear()
+                self.start()
+                with driver.icon_beside(), driver.menu_held_open("wwwwwe"):
+                    code, text = driver("close", 10000, how)
+                    self.assertEqual(code, 0, "the agent's process goes on")
+                    self.assertLessEqual(int(text.split()[1]), 2000)
+                run = self.inst.pending.wait(60)
+                self.inst.pending = None
+                self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+        # Its one-agent lock has gone with it.
+        self.server.clear()
+        self.start()
+        self.assert_running()
+
+
+class MachineServerUrl(AgentTest):
+    KEY = r"HKLM\Software\Tessaron"
+
+    def test_a_command_line_without_a_base_url_takes_the_machines_server_url(self):
+        other = ss.StandinServer()
+        self.addCleanup(other.stop)
+        self.assertEqual(PREFIX.reg("add", self.KEY, "/v", "ServerUrl", "/d", other.base_url, "/f")[0], 0)
+        self.addCleanup(PREFIX.reg, "delete", self.KEY, "/f")
+        cases = [  # (the command line, the server it asks)
+            ("", other),  # as a shortcut, the setup's last page and an upgrade start it
+            (self.inst.main_program, other),
+            ("%s*%s" % (self.inst.main_program, self.server.base_url), self.server),
+        ]
+        for tail, asked in cases:
+            with self.subTest(tail=tail):
+                other.clear()
+                self.server.clear()
+                self.inst.start(tail)
+                self.assertEqual(asked.wait_done(2), ["status", "startup"])
+                self.inst.end()
+                self.assertEqual((other if asked is self.server else self.server).kinds(), [])
+
+
 class TrayIcon(AgentTest):
     def test_icon_has_the_small_icon_size_of_each_scaling(self):
         # Wine's notification area draws every icon at its own small-icon
@@ -424,7 +483,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(table[1036, 104], "Arr\u00eater Tessaron")
         self.assertEqual(table[1036, 105], "D\u00e9marrer Tessaron")
         self.assertEqual(table[2057, 107], "Activate spam filtering")
-        numbers = [100, 101, 102, 104, 105, 106, 107, 108, 109, 111, 112]
+        numbers = [100, 101, 102, 104, 105, 106, 107, 108, 109, 111, 112] + list(range(113, 124))
         for language in (1036, 2057):
             self.assertEqual(sorted(n for l, n in table if l == language), numbers)
         self.assertEqual(table[1036, 112], table[2057, 112])

@@ -122,6 +122,24 @@ class TrayDriver:
         finally:
             beside.wait(180)
 
+    @contextlib.contextmanager
+    def menu_held_open(self, keys):
+        """The agent's menu opened by a traydriver of its own, which then plays
+        keys (w: a second with the menu open), for the with-block; yields once
+        the menu is on screen, and waits at the end until that driver is done."""
+        out = self.prefix.folder / ("menu-%d.txt" % os.getpid())
+        with open(out, "wb") as o:
+            held = subprocess.Popen(["wine", self.prefix.win_path(self.prefix.testbin / "traydriver.exe"), "menu",
+                                     "60000", keys], env=self.prefix.env(), stdin=subprocess.DEVNULL, stdout=o,
+                                    stderr=subprocess.DEVNULL)
+        try:
+            opened = waits.wait_for(lambda: out.read_text(errors="replace"), lambda text: "opened" in text)
+            assert "opened" in opened, "the menu did not open"
+            yield
+        finally:
+            held.wait(180)
+            out.unlink(missing_ok=True)
+
     def check_tray_images(self, test, exe, tray_size, steps):
         """For each step (traydriver commands, then the icon size the agent
         should have loaded), runs the commands and checks which image of exe's

@@ -8,8 +8,10 @@
 //   traydriver tick N [AWAIT]         sends N timer ticks, each handled before the next; with
 //                                     AWAIT (a file name), each once no process of that name
 //                                     runs (an updater the tick before started has ended)
-//   traydriver close TIMEOUT_MS       posts WM_CLOSE to the agent's window and waits until its
-//                                     process has ended; prints "ended <ms>"
+//   traydriver close TIMEOUT_MS [send]
+//                                     posts WM_CLOSE to the agent's window (with send: sends it,
+//                                     as the setup does) and waits until its process has ended;
+//                                     prints "ended <ms>"
 //   traydriver ended NAME TIMEOUT_MS  waits until no process of the file name NAME runs
 //   traydriver running NAME           prints how many processes of the file name NAME run: "running <n>"
 //   traydriver close-all TIMEOUT_MS   as the setup does: sets the agents' close event, waits
@@ -215,7 +217,9 @@ bool awaitEnd(const char* name, DWORD timeoutMs)
     return true;
 }
 
-int closeAgent(HWND w, DWORD timeoutMs)
+// Posted, or sent as the setup sends it (sent, the call returns once the
+// agent has handled it, or after timeoutMs).
+int closeAgent(HWND w, DWORD timeoutMs, bool send)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
@@ -223,7 +227,12 @@ int closeAgent(HWND w, DWORD timeoutMs)
     if (!process)
         return 1;
     DWORD start = GetTickCount();
-    PostMessageA(w, WM_CLOSE, 0, 0);
+    if (send) {
+        DWORD_PTR result;
+        SendMessageTimeoutA(w, WM_CLOSE, 0, 0, SMTO_NORMAL, timeoutMs, &result);
+    } else {
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    }
     bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
     Buf line("ended ");
     line.appendInt(static_cast<long>(GetTickCount() - start)).appendChar('\n');
@@ -697,7 +706,7 @@ int main(int argc, char** argv)
     if (strcmp(command, "beside") == 0 && argc > 2)
         return beside(w, static_cast<DWORD>(atoi(argv[2])));
     if (strcmp(command, "close") == 0 && argc > 2)
-        return closeAgent(w, static_cast<DWORD>(atoi(argv[2])));
+        return closeAgent(w, static_cast<DWORD>(atoi(argv[2])), argc > 3 && strcmp(argv[3], "send") == 0);
     if (strcmp(command, "answers") == 0 && argc > 2)
         return answers(w, static_cast<DWORD>(atoi(argv[2])));
     if (strcmp(command, "click") == 0 && argc > 2)
