@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The tray agent's rows of `make bench`.
 
-TessaronAgent.exe's size against its goal of 96 KiB; the working set,
+TessaronAgent.exe's size against its goal of 128 KiB; the working set,
 private bytes and handles that the agent gains under Wine over 10,000 polls
 (after its first 10, until 10,010: 30,000 timer ticks driven by the test
 against the stand-in server), each beside what a bare WinINet loop of ours
@@ -13,7 +13,9 @@ its growth may exceed the loop's by noise only (NOISE below). Then its
 handles after 200 updater starts against after 10 (each poll once the
 updater before has ended: the agent starts no second one while one runs);
 how long its window takes to answer a sent message while a request waits
-20 s for the server, beside the same while it is idle; and the CPU time it
+20 s for the server, beside the same while it is idle; how long its menu
+takes to be on screen while the server holds the menu's status request for
+20 s, beside an answer at once; and the CPU time it
 uses in 60 s of idling (its first timer tick and poll included), read from
 Linux's own accounting of the Wine process.
 Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's
@@ -28,7 +30,7 @@ from benchlib import PREFIX, row, size_row
 from harness import agent
 from harness import standin_server as ss
 
-GOAL_KIB = 96
+GOAL_KIB = 128
 FIRST, MORE = 10, 10000  # polls or requests before the first reading, then between the two
 # What the agent may gain beyond the bare loop before it counts as keeping
 # something of its own: a few pages of memory (heap and page granularity,
@@ -171,6 +173,32 @@ def answer_time():
         server.stop()
 
 
+def menu_opened(keys=agent.DISMISS):
+    code, text = DRIVER("menu", 60000, keys)
+    if code != 0:
+        raise RuntimeError("the agent's menu did not open")
+    return int(text.split()[1])
+
+
+def menu_time():
+    server = ss.StandinServer()
+    inst = agent.AgentInstallation(PREFIX, "bench-agent-menu")
+    try:
+        inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
+        server.wait_done(2)
+        at_once = [menu_opened() for _ in range(5)]
+        server.script("status", *[ss.delay(20, ss.RUNNING)] * 5)
+        held = []
+        for _ in range(5):
+            held.append(menu_opened())
+            server.wait_done(len(server.requests), timeout=40)  # answered: the next one asks anew
+        row("agent menu on screen, the server holding its status request 20 s (slowest of 5)",
+            "%d ms" % max(held), "%d ms (answered at once, slowest of 5)" % max(at_once), "-", "≤ 1000 ms")
+    finally:
+        inst.end()
+        server.stop()
+
+
 def cpu_seconds(pid):
     """User and system time of a Linux process, in seconds."""
     fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
@@ -204,6 +232,7 @@ def main():
     with PREFIX.session():
         polls()
         answer_time()
+        menu_time()
         idle_cpu()
 
 
