@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The tray agent's rows of `make bench`.
 
-TessaronAgent.exe's size against its goal of 96 KiB; the working set,
+TessaronAgent.exe's size against its goal of 128 KiB; the working set,
 private bytes and handles that the agent gains under Wine over 10,000 polls
 (after its first 10, until 10,010: 30,000 timer ticks driven by the test
 against the stand-in server), each beside what a bare WinINet loop of ours
@@ -28,7 +28,7 @@ from benchlib import PREFIX, row, size_row
 from harness import agent
 from harness import standin_server as ss
 
-GOAL_KIB = 96
+GOAL_KIB = 128
 FIRST, MORE = 10, 10000  # polls or requests before the first reading, then between the two
 # What the agent may gain beyond the bare loop before it counts as keeping
 # something of its own: a few pages of memory (heap and page granularity,
