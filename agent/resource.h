@@ -14,12 +14,13 @@
 // replaces or removes the agent, and resets it once they have ended.
 #define AGENT_CLOSE_EVENT "Global\\TessaronAgentClose"
 
-// The icon: the program's, the window's and the notification area's.
+// The icons: the program's, the window's and the notification area's (the
+// service running), then the notification area's for the service's other states.
 #define IDI_AGENT 1
-#define IDI_AGENT_PAUSED 2
-#define IDI_AGENT_STOPPED 3
-#define IDI_AGENT_PENDING 4
-#define IDI_AGENT_NOANSWER 5
+#define IDI_AGENT_PAUSED 2    // spam filtering paused: a pause sign
+#define IDI_AGENT_STOPPED 3   // the service stopped: a red stop square
+#define IDI_AGENT_PENDING 4   // the service starting or stopping: an hourglass
+#define IDI_AGENT_NOANSWER 5  // the service runs, its web server gives no status: a warning sign
 
 // The string table, in French and in English (United Kingdom).
 #define IDS_ADMIN 100         // menu: the server's administration page

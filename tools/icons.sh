@@ -28,10 +28,12 @@ printf '* { shape-rendering: crispEdges; }\n' >"$tmp/hard.css"
 # render NAME[-SIZE].svg SIZE...: $tmp/NAME-SIZE.png, 8-bit RGBA, for each SIZE
 render() {
     svg=$1
+    drawing=${svg%.svg}
+    drawing=${drawing%-[0-9]*}
     shift
     for size in "$@"; do
         rsvg-convert --stylesheet="$tmp/hard.css" -w $((size * 4)) -h $((size * 4)) "$svg" |
-            convert png:- -scale "${size}x$size" -strip "PNG32:$tmp/${svg%%[-.]*}-$size.png"
+            convert png:- -scale "${size}x$size" -strip "PNG32:$tmp/$drawing-$size.png"
     done
 }
 
@@ -66,6 +68,18 @@ render agent-40.svg 40
 render agent-32.svg 32
 pack agent.ico -b 32 "$tmp/agent-48.png" -b 32 "$tmp/agent-40.png" -b 32 "$tmp/agent-32.png" \
     -b 32 agent-24.png -b 32 agent-20.png -b 32 agent-16.png -b 8 agent-32-8.png -b 8 agent-16-8.png
+# The service's other states: the same picture with a badge in the bottom
+# left corner. Their 32-bit images go in as PNG files (as bitmaps the four
+# icons would take 100 KB more of the agent's file).
+for state in paused stopped pending noanswer; do
+    name=agent-$state
+    render $name.svg 48
+    render $name-40.svg 40
+    render $name-32.svg 32
+    as_png $name-48 $name-40 $name-32
+    pack $name.ico -r "$tmp/$name-48.png" -r "$tmp/$name-40.png" -r "$tmp/$name-32.png" -r $name-24.png \
+        -r $name-20.png -r $name-16.png -b 8 $name-32-8.png -b 8 $name-16-8.png
+done
 
 folder=shortcutmaker/icons
 cd "$root/$folder"

@@ -167,11 +167,14 @@ class MakerResources(unittest.TestCase):
 
 @unittest.skipUnless("agent" in PROGRAMS, "agent not built")
 class AgentResources(unittest.TestCase):
-    def test_icon_and_french_version_block(self):
+    def test_icons_and_french_version_block(self):
         rc = resources("TessaronAgent.exe")
-        # 32 bits at the notification area's sizes from 100 to 300 %, 8 bits for 256 colours
-        self.assertEqual(sorted(icon_group(rc, 1)),
-                         sorted([(size, 32) for size in (16, 20, 24, 32, 40, 48)] + [(16, 8), (32, 8)]))
+        # The service running, paused, stopped, pending, not answering: 32 bits at the
+        # notification area's sizes from 100 to 300 %, 8 bits for 256 colours
+        for group in (1, 2, 3, 4, 5):
+            with self.subTest(group=group):
+                self.assertEqual(sorted(icon_group(rc, group)),
+                                 sorted([(size, 32) for size in (16, 20, 24, 32, 40, 48)] + [(16, 8), (32, 8)]))
         version = rc.split("VERSIONINFO", 1)[1]
         for line in ("FILEVERSION 2, 0, 0, 10", "PRODUCTVERSION 2, 0, 0, 10", 'BLOCK "040C04B0"',
                      'VALUE "FileVersion", "2.00.0010"', 'VALUE "ProductVersion", "2.00.0010"',
