@@ -42,11 +42,12 @@
 //   traydriver tray                   prints how many icons the notification area shows
 //   traydriver windows                prints every top-level window with its process
 //   traydriver strings EXE            prints strings 100..112 of EXE per language, as UTF-16 hex
-//   traydriver trayicon EXE TIMEOUT_MS
-//                                     waits until the notification area shows EXE's icon 1
-//                                     as loaded at one of its image sizes: prints "tray <cx>
-//                                     shows <size>" (cx: the small-icon size the area draws
-//                                     at), then each size's "size <size> differs <pixels>"
+//   traydriver trayicon EXE TIMEOUT_MS [ID]
+//                                     waits until the notification area shows EXE's icon ID
+//                                     (default 1) as loaded at one of its image sizes: prints
+//                                     "tray <cx> shows <size>" (cx: the small-icon size the
+//                                     area draws at; "none" when no image of ID matched), then
+//                                     each size's "size <size> differs <pixels>"
 //   traydriver icon EXE ID SIZE DRAW FILE RRGGBB
 //                                     loads icon ID of EXE at SIZE as a program would, prints
 //                                     "loaded <width> <height>", draws it at DRAW pixels on
@@ -512,11 +513,11 @@ BOOL CALLBACK firstIcon(HWND w, LPARAM param)
 // Wine's notification area draws each icon at its small-icon size, centred
 // in a window of its own, over its background. Which image of the agent's
 // icon it shows is told by drawing each one the same way and comparing.
-int trayIcon(const char* exe, DWORD timeoutMs)
+int trayIcon(const char* exe, DWORD timeoutMs, int id)
 {
     HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     int sizes[16];
-    int count = module ? groupSizes(module, MAKEINTRESOURCEA(IDI_AGENT), sizes, 16) : 0;
+    int count = module ? groupSizes(module, MAKEINTRESOURCEA(id), sizes, 16) : 0;
     HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
     HWND icon = nullptr;
     if (tray)
@@ -552,7 +553,7 @@ int trayIcon(const char* exe, DWORD timeoutMs)
         for (int i = 0; i < count; ++i) {
             DWORD background = screen.bits[0];  // the border around the icon
             drawn.fill(RGB(background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF));
-            HICON candidate = loadIcon(module, MAKEINTRESOURCEA(IDI_AGENT), sizes[i]);
+            HICON candidate = loadIcon(module, MAKEINTRESOURCEA(id), sizes[i]);
             DrawIconEx(drawn.dc, x, y, candidate, cx, cx, 0, nullptr, DI_NORMAL);
             DestroyIcon(candidate);
             GdiFlush();
@@ -645,7 +646,8 @@ int main(int argc, char** argv)
     if (strcmp(command, "strings") == 0)
         return argc > 2 ? strings(argv[2]) : 2;
     if (strcmp(command, "trayicon") == 0)
-        return argc > 3 ? trayIcon(argv[2], static_cast<DWORD>(atoi(argv[3]))) : 2;
+        return argc > 3 ? trayIcon(argv[2], static_cast<DWORD>(atoi(argv[3])), argc > 4 ? atoi(argv[4]) : IDI_AGENT)
+                        : 2;
     if (strcmp(command, "icon") == 0)
         return argc > 7 ? drawIcon(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]), argv[6], argv[7]) : 2;
     if (strcmp(command, "close-all") == 0 && argc > 2)
