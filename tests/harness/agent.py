@@ -11,6 +11,7 @@ traydriver.exe (TrayDriver); its pop-up menu by keys (MENU below), the same
 for the tests, the demo and the bench.
 """
 import atexit
+import collections
 import contextlib
 import os
 import shutil
@@ -40,6 +41,16 @@ ADMIN, DOC, WEBSITE, STOPSTART, STATUS, ABOUT, CLOSE = range(1, len(MENU) + 1)
 # traydriver's menu keys: d Down, u Up, r Return, e Escape, w a second's wait.
 DISMISS = "e"  # closes the menu, choosing nothing
 HOLD_OPEN = "www" + DISMISS  # open for three seconds (a screenshot), then closed
+
+
+# A balloon the notification area showed for the agent's icon: its window
+# (a later one has another), title and text.
+Balloon = collections.namedtuple("Balloon", "window title text")
+
+
+def _utf16(hex_digits):
+    """Text that traydriver printed as UTF-16LE hex."""
+    return bytes.fromhex(hex_digits).decode("utf-16-le")
 
 
 def choose(entry):
@@ -90,6 +101,39 @@ class TrayDriver:
     def wait_tray_icons(self, count, timeout=waits.DEFAULT_TIMEOUT):
         """Waits until the notification area shows count icons; returns how many it shows."""
         return waits.wait_for(self.tray_icons, lambda shown: shown == count, timeout)
+
+    def tip(self):
+        """The tooltip text of the agent's icon as the notification area
+        holds it (None: no icon)."""
+        code, text = self("tip", 0)
+        return _utf16(text.partition(" ")[2].strip()) if code == 0 else None
+
+    def wait_tip(self, expected, timeout=waits.DEFAULT_TIMEOUT):
+        """Waits until the icon's tooltip is expected (a text, or a predicate
+        of the text); returns the last tooltip read."""
+        ready = expected if callable(expected) else lambda tip: tip == expected
+        return waits.wait_for(self.tip, ready, timeout)
+
+    def balloon(self, timeout=waits.DEFAULT_TIMEOUT, after=None):
+        """Waits until the notification area shows a balloon of the agent's
+        icon, other than the Balloon after; returns it (None: none came).
+        Wine shows a balloon 2 s after the icon was given one, for 10 to 30
+        s, one at a time: a test that asks for no further balloon gives it
+        more than those 2 s after the step that would have shown it."""
+        code, text = self("balloon", int(timeout * 1000), after.window if after else 0, timeout=timeout + 60)
+        assert code != 3, "Wine's record of the icon could not be read"
+        if code != 0:
+            return None
+        fields = dict(line.partition(" ")[::2] for line in text.splitlines())
+        return Balloon(int(fields["balloon"]), _utf16(fields["title"]), _utf16(fields["text"]))
+
+    def shows_icon(self, exe, icon_id):
+        """Whether the notification area shows an image of exe's icon icon_id."""
+        return self("trayicon", exe, 0, icon_id)[0] == 0
+
+    def wait_icon(self, exe, icon_id, timeout=waits.DEFAULT_TIMEOUT):
+        """Waits until the notification area shows exe's icon icon_id; returns whether it does."""
+        return waits.wait_for(lambda: self.shows_icon(exe, icon_id), bool, timeout)
 
     def running(self, program):
         """How many processes of the file name program (on every desktop) run."""
