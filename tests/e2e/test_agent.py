@@ -46,9 +46,9 @@ class AgentTest(unittest.TestCase):
 
     def tick(self, n=1, updater_ended=True):
         """n timer ticks; each, unless updater_ended is False, once the
-        updater that the one before may have started has ended (the agent
-        starts no second one while it runs)."""
-        args = ("tick", n) + (("vellup.exe",) if updater_ended else ())
+        updater and the notice program that the one before may have started
+        have ended (the agent starts no second one while one runs)."""
+        args = ("tick", n) + (("vellup.exe", "info.exe") if updater_ended else ())
         self.assertEqual(driver(*args)[0], 0, "the agent did not take the tick")
 
     def menu(self, keys, timeout_ms=60000):

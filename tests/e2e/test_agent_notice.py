@@ -60,8 +60,9 @@ class NoticeHandOver(RoadTest):
         rec = self.bin / "javaw.rec"
         reports.wait_records(rec, 1)
         for count in range(2, len(NOTICES) + 1):
-            # The first tick polls, then every third one.
-            self.assertEqual(driver("tick", 1 if count == 2 else 3)[0], 0)
+            # The first tick polls, then every third one; each once the last
+            # notice has gone (one is shown at a time).
+            self.assertEqual(driver("tick", 1 if count == 2 else 3, "info.exe", "javaw.exe")[0], 0)
             reports.wait_records(rec, count)
         records = reports.wait_records(rec, len(NOTICES))
 

@@ -69,11 +69,13 @@ class NoticeRoad(RoadTest):
                          poll_reply(NOTICES[2][0]))
         rec = self.bin / "javaw.rec"
         self.assertEqual(len(reports.wait_records(rec, 1)), 1, "the start-up poll's notice did not arrive")
-        self.assertEqual(driver("tick", 1)[0], 0)   # the first tick polls: notice 2
+        # Each tick once the notice before has gone: one is shown at a time.
+        shown = ("info.exe", "javaw.exe")
+        self.assertEqual(driver("tick", 1, *shown)[0], 0)   # the first tick polls: notice 2
         reports.wait_records(rec, 2)
-        self.assertEqual(driver("tick", 3)[0], 0)   # the third tick after it: an update
+        self.assertEqual(driver("tick", 3, *shown)[0], 0)   # the third tick after it: an update
         reports.wait_records(rec, 3)
-        self.assertEqual(driver("tick", 3)[0], 0)   # and again: notice 3
+        self.assertEqual(driver("tick", 3, *shown)[0], 0)   # and again: notice 3
         records = reports.wait_records(rec, 4)
         self.assertEqual(len(records), 4)
 

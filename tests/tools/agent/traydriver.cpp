@@ -5,9 +5,9 @@
 //                                     sees it: its windows, its notification area)
 //   traydriver find TIMEOUT_MS        waits for the agent's window; prints "pid <n> window <hwnd>"
 //   traydriver gone TIMEOUT_MS        waits until the agent's window has gone
-//   traydriver tick N [AWAIT]         sends N timer ticks, each handled before the next; with
-//                                     AWAIT (a file name), each once no process of that name
-//                                     runs (an updater the tick before started has ended)
+//   traydriver tick N [AWAIT...]      sends N timer ticks, each handled before the next; with
+//                                     AWAIT (file names), each once no process of those names
+//                                     runs (an updater or notice the tick before started has ended)
 //   traydriver close TIMEOUT_MS [send]
 //                                     posts WM_CLOSE to the agent's window (with send: sends it,
 //                                     as the setup does) and waits until its process has ended;
@@ -966,9 +966,11 @@ int main(int argc, char** argv)
     if (strcmp(command, "tick") == 0) {
         long n = argc > 2 ? atol(argv[2]) : 1;
         for (long i = 0; i < n; ++i) {
+            for (int a = 3; a < argc; ++a)
+                if (!awaitEnd(argv[a], 60000))
+                    return 1;
             DWORD_PTR result;
-            if ((argc > 3 && !awaitEnd(argv[3], 60000)) ||
-                !SendMessageTimeoutA(w, WM_TIMER, IDT_TIMER1, 0, SMTO_NORMAL, 120000, &result))
+            if (!SendMessageTimeoutA(w, WM_TIMER, IDT_TIMER1, 0, SMTO_NORMAL, 120000, &result))
                 return 1;
         }
         return 0;
