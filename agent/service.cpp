@@ -10,12 +10,15 @@
 
 namespace {
 
-DECLARE_WINDOWS_FUNCTION(static, NotifyServiceStatusChangeA);
+// The A form is missing from Wine's advapi32; both take the same record for
+// a status change (pszServiceNames is read only for news of services made
+// or deleted).
+DECLARE_WINDOWS_FUNCTION(static, NotifyServiceStatusChangeW);
 bool looked;
 
 SC_HANDLE manager;  // kept open while news is awaited: closing them cancels it
 SC_HANDLE watched;
-SERVICE_NOTIFYA news;  // the service manager writes here when it sends the news
+SERVICE_NOTIFYW news;  // the service manager writes here when it sends the news
 
 ServiceState stateOf(DWORD state)
 {
@@ -58,7 +61,7 @@ void close(SC_HANDLE& service, SC_HANDLE& scm)
 
 void CALLBACK arrived(void* parameter)
 {
-    auto* notify = static_cast<SERVICE_NOTIFYA*>(parameter);
+    auto* notify = static_cast<SERVICE_NOTIFYW*>(parameter);
     PostMessageA(static_cast<HWND>(notify->pContext), WM_AGENT_SERVICE, 0, 0);
 }
 
@@ -80,9 +83,9 @@ bool WatchService(const wchar_t* name, HWND window)
 {
     if (!looked) {
         looked = true;
-        GET_WINDOWS_FUNCTION(GetModuleHandleA("advapi32.dll"), NotifyServiceStatusChangeA);
+        GET_WINDOWS_FUNCTION(GetModuleHandleA("advapi32.dll"), NotifyServiceStatusChangeW);
     }
-    if (!p_NotifyServiceStatusChangeA)
+    if (!p_NotifyServiceStatusChangeW)
         return false;
     // A fresh handle for every news asked for: the service manager sends at
     // most one news per request, and a handle it found lagging takes none.
@@ -98,11 +101,11 @@ bool WatchService(const wchar_t* name, HWND window)
                              SERVICE_NOTIFY_RUNNING | SERVICE_NOTIFY_CONTINUE_PENDING |
                              SERVICE_NOTIFY_PAUSE_PENDING | SERVICE_NOTIFY_PAUSED | SERVICE_NOTIFY_DELETE_PENDING;
     DWORD now = status.dwCurrentState >= 1 && status.dwCurrentState <= 7 ? 1u << (status.dwCurrentState - 1) : 0;
-    news = SERVICE_NOTIFYA();
+    news = SERVICE_NOTIFYW();
     news.dwVersion = SERVICE_NOTIFY_STATUS_CHANGE;
     news.pfnNotifyCallback = arrived;
     news.pContext = window;
-    if (p_NotifyServiceStatusChangeA(watched, everyState & ~now, &news) != ERROR_SUCCESS) {
+    if (p_NotifyServiceStatusChangeW(watched, everyState & ~now, &news) != ERROR_SUCCESS) {
         close(watched, manager);
         return false;
     }

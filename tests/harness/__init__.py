@@ -1,7 +1,8 @@
 """The harness of the end-to-end tests, the demo and the bench: Wine
 prefixes (prefix), what our stand-ins and the watcher report (reports), and
 what drives each program: the agent (agent), the shortcut maker (maker), the
-setup (installer), and a stand-in Tessaron server (standin_server)."""
+setup (installer), a stand-in Tessaron server (standin_server) and a
+stand-in of its Windows service (service)."""
 from harness.prefix import ROOT, Folder, Installation, Prefix
 
 __all__ = ["ROOT", "Folder", "Installation", "Prefix"]

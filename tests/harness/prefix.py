@@ -270,18 +270,23 @@ class Prefix:
         return subprocess.run(["wine"] + list(args), env=self.env(extra_env), stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
+    def wine_output(self, args, timeout=180):
+        """Runs `wine args...`; returns (exit code, its standard output as
+        text). The output goes through a file: a pipe would stay open as long
+        as anything the program started lives."""
+        out = self.folder / ("%s-%d-%d.txt" % (Path(str(args[0])).stem, os.getpid(), time.monotonic_ns()))
+        try:
+            with open(out, "wb") as o:
+                code = subprocess.run(["wine"] + [str(a) for a in args], env=self.env(), stdin=subprocess.DEVNULL,
+                                      stdout=o, stderr=subprocess.DEVNULL, timeout=timeout).returncode
+            return code, out.read_text(errors="replace")
+        finally:
+            out.unlink(missing_ok=True)
+
     def tool_output(self, tool, *args, timeout=180):
         """Runs a test tool of testbin with the given words; returns (exit
-        code, its standard output as text). The output goes through a file:
-        a pipe would stay open as long as anything the tool started lives."""
-        out = self.folder / ("%s-%d-%d.txt" % (Path(tool).stem, os.getpid(), time.monotonic_ns()))
-        with open(out, "wb") as o:
-            code = subprocess.run(["wine", self.win_path(self.testbin / tool)] + [str(a) for a in args],
-                                  env=self.env(), stdin=subprocess.DEVNULL, stdout=o, stderr=subprocess.DEVNULL,
-                                  timeout=timeout).returncode
-        text = out.read_text(errors="replace")
-        out.unlink()
-        return code, text
+        code, its standard output as text)."""
+        return self.wine_output([self.win_path(self.testbin / tool)] + list(args), timeout)
 
     # ---- the registry --------------------------------------------------------
 
