@@ -96,6 +96,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_DESTROY:
+        StopWatchingService();
         RemoveTrayIcon();
         KillTimer(window, IDT_TIMER1);
         EndMessageLoop();

@@ -67,6 +67,8 @@ void CALLBACK arrived(void* parameter)
 
 }  // namespace
 
+void StopWatchingService() { close(watched, manager); }
+
 ServiceState QueryService(const wchar_t* name)
 {
     SC_HANDLE scm;

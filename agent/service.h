@@ -15,3 +15,6 @@ ServiceState QueryService(const wchar_t* name);
 // False where there is no such service, or the system sends no news (before
 // Vista): the timer's tick then looks.
 bool WatchService(const wchar_t* name, HWND window);
+// No more news: the handles go, and with them the service manager's hold on
+// a service that is to be deleted.
+void StopWatchingService();
