@@ -3,8 +3,10 @@ bodies without a length or in chunks, other header spellings, pages with
 blank lines around the fields, Latin-1 text, and https.
 
 A reply that the agent cannot have (a redirect loop, a server that never
-answers, a certificate that does not verify) is no answer: the menu keeps
-its state and nothing is started.
+answers, a certificate that does not verify, a body that the server's close
+cut short) is no answer: the menu keeps its state and nothing is started.
+The fetch module on its own (patientfetch.exe) shows a caller that stops
+waiting for a request while the request goes on.
 """
 import ssl
 import subprocess
@@ -15,6 +17,8 @@ from harness import reports, waits
 from harness import standin_server as ss
 from harness.agent import DISMISS, STATUS, STOPSTART, choose
 from test_agent import PREFIX, AgentTest
+
+STATUS_PATH = "tessaron/agent.jsp"
 
 TLS_DIR = PREFIX.folder / "tls"
 HOST = "127.0.0.1"
@@ -201,6 +205,102 @@ class NoAnswer(RepliesTest):
         # Start-up asked twice, the tick and the two menus once each; each
         # time the agent hung up after the handshake, before its request.
         self.assertEqual(self.server.connections, 5)
+
+
+class CutReplies(RepliesTest):
+    """The server's close comes before the end of the body: the part that came is no reply."""
+
+    def test_a_cut_status_leaves_the_state_as_it_was(self):
+        cases = [  # (kind, action): each, taken whole, would stop the server in the menu
+            ("cut before its Content-Length", ss.cut_short("RUNNING*ACTIVE*2.0*", len("RUNNING*ACTIVE*2.0"))),
+            ("chunked without its end", ss.unended_chunks("STOPPED", 3)),
+        ]
+        self.start()
+        for n, (kind, action) in enumerate(cases, 1):
+            with self.subTest(kind):
+                self.server.script("status", action)
+                before = len(self.server.requests)
+                self.menu(choose(STOPSTART))
+                self.assertIn("status", self.server.kinds()[before:])
+                # Running since start-up: the entry still stops the service.
+                self.assert_net(n, ["stop", "TESSARON"])
+
+    def test_a_cut_poll_starts_nothing(self):
+        whole = joined(poll_reply("whole at last"))
+        cases = [  # (kind, action)
+            ("cut before its Content-Length", ss.cut_short(whole, len(whole) - 4)),
+            ("chunked without its end", ss.unended_chunks(whole)),
+        ]
+        self.server.script("info", *[action for _, action in cases], ss.reply(*poll_reply("whole at last")))
+        self.start()
+        for n, (kind, _) in enumerate(cases, 1):
+            with self.subTest(kind):
+                self.tick(1 if n == 1 else 3)
+                self.assertEqual(self.server.wait_done(2 + n)[2:], ["info"] * n)
+                self.assertEqual(self.inst.settled_records("vellup") + self.inst.settled_records("info"), [])
+        self.tick(3)
+        self.assert_poll_started(1, "whole at last")
+
+
+class PatientFetch(unittest.TestCase):
+    """FetchPatiently in patientfetch.exe against the stand-in's status page."""
+
+    def setUp(self):
+        self.server = ss.StandinServer()
+        self.addCleanup(self.server.stop)
+
+    def fetch(self, patience_ms, *more):
+        """Runs patientfetch; returns its lines as {first word: the other words}."""
+        code, text = PREFIX.tool_output("patientfetch.exe", self.server.base_url + STATUS_PATH, patience_ms, *more)
+        self.assertEqual(code, 0, text)
+        return {line.split()[0]: line.split()[1:] for line in text.splitlines()}
+
+    def assert_let_go_at_once(self, lines, patience_ms):
+        """The caller stopped waiting after patience_ms, and the client was busy then."""
+        waited, ms = lines["waited"][0], int(lines["waited"][1])
+        self.assertEqual(waited, "0")
+        self.assertGreaterEqual(ms, patience_ms)
+        self.assertLess(ms, patience_ms + 1000)
+        busy_ms, outcomes = int(lines["busy"][0]), lines["busy"][1:]
+        self.assertEqual(outcomes, ["DELAYED", "DELAYED"])
+        self.assertLess(busy_ms - ms, 500, "a busy client answers at once")
+
+    def test_an_answer_within_the_patience_is_the_reply(self):
+        self.server.script("status", ss.delay(1, ss.RUNNING))
+        lines = self.fetch(10000)
+        self.assertEqual(lines["waited"][0], "1")
+        self.assertGreaterEqual(int(lines["waited"][1]), 1000)
+        self.assertEqual(lines["waited"][2:], ["REPLY", "RUNNING*ACTIVE*2.0*"])
+        self.assertEqual(self.server.kinds(), ["status"])
+
+    def test_an_answer_after_the_patience_arrives_once_and_frees_the_client(self):
+        cases = [  # (kind, status actions, the arrival: its outcome and reply, when, give or take 2 s)
+            ("answered after 3 s", [ss.delay(3, ss.PAUSED), ss.RUNNING], ["REPLY", "RUNNING*PASSTHRU*2.0*"], 3000),
+            ("never answered: given up at the deadline", [ss.hang(), ss.RUNNING], ["DELAYED", "DELAYED"], 30000),
+        ]
+        for kind, actions, arrival, when in cases:
+            with self.subTest(kind):
+                self.server.clear()
+                self.server.script("status", *actions)
+                lines = self.fetch(500)
+                self.assert_let_go_at_once(lines, 500)
+                self.assertEqual(lines["arrived"][1:], arrival)
+                self.assertAlmostEqual(int(lines["arrived"][0]), when, delta=2000)
+                self.assertEqual(lines["after"], ["REPLY", "RUNNING*ACTIVE*2.0*"])
+                # The busy client asked nothing.
+                self.assertEqual(self.server.kinds(), ["status", "status"])
+
+    def test_a_close_while_a_request_goes_on_ends_the_program_at_once(self):
+        self.server.script("status", ss.hang())
+        began = time.monotonic()
+        lines = self.fetch(500, "close")
+        self.assert_let_go_at_once(lines, 500)
+        self.assertIn("closed", lines)
+        self.assertNotIn("arrived", lines)
+        [hung] = self.server.requests
+        gave_up = self.server.wait_gave_up(hung, timeout=10)
+        self.assertIsNotNone(gave_up, "the request outlived the program")
+        self.assertLess(gave_up - began, 15, "the program waited for its request")
 
 
 class Https(RepliesTest):

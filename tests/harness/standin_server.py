@@ -31,12 +31,23 @@ sent as UTF-8):
                         the head at once, then the body a byte every s seconds
     trickled_head(s, data)
                         the head and then the body, a byte every s seconds
-    chunked(data, n)    Transfer-Encoding: chunked, n bytes a chunk
+    chunked(data, n)    Transfer-Encoding: chunked, n bytes a chunk, to an
+                        HTTP/1.1 request; to an HTTP/1.0 one, which must get
+                        no chunks, the body ended by the close (as Tomcat)
     jsp(*fields, charset="utf-8", directives=2)
                         the fields as a JSP page writes them: a blank line
                         before them for each page directive, a line feed
                         after, the body in charset (e.g. "iso-8859-1") and
                         a Content-Type that says so
+
+and bodies cut short, the server's close coming before their end:
+
+    cut_short(data, sent)
+                        a Content-Length of all of data, only its first
+                        `sent` bytes
+    unended_chunks(data, n)
+                        data in chunks of n bytes, whatever the request's
+                        version, without the last, zero-size chunk
 
 Each of these is response(data, ...) with one of its options set; a test
 may combine them.
@@ -74,11 +85,13 @@ def _bytes(data, charset="utf-8"):
 
 
 def response(data, code=200, reason=None, charset="utf-8", framing="length", lower=False, headers=(),
-             pause=0.0, chunk=0, trickle=0.0, trickle_head=False):
+             pause=0.0, chunk=0, trickle=0.0, trickle_head=False, cut=None):
     """An HTTP response; the helpers below are its kinds.
 
     framing: "length" (Content-Length), "close" (none, the close ends the
-    body) or "chunked"; lower: header names in lower case; headers: more
+    body), "chunked" (for an HTTP/1.1 request, else "close") or
+    "always chunked"; cut: the bytes of the framed body sent before the
+    close (None: all; for chunks, the last one is left out); lower: header names in lower case; headers: more
     (name, value) pairs; pause: seconds between the head and the body;
     trickle: seconds between the bytes of the body, and of the head too
     with trickle_head."""
@@ -86,7 +99,7 @@ def response(data, code=200, reason=None, charset="utf-8", framing="length", low
         reason = "OK" if code == 200 else "Error"
     return ("response", dict(payload=_bytes(data, charset), code=code, reason=reason, charset=charset,
                              framing=framing, lower=lower, headers=tuple(headers), pause=pause, chunk=chunk,
-                             trickle=trickle, trickle_head=trickle_head))
+                             trickle=trickle, trickle_head=trickle_head, cut=cut))
 
 
 def reply(*fields):
@@ -133,6 +146,14 @@ def chunked(data, size=5):
     return response(data, framing="chunked", chunk=size)
 
 
+def cut_short(data, sent):
+    return response(data, cut=sent)
+
+
+def unended_chunks(data, size=5):
+    return response(data, framing="always chunked", chunk=size, cut=-len(b"0\r\n\r\n"))
+
+
 def jsp(*fields, charset="utf-8", directives=2):
     return response("\r\n" * directives + "*".join(fields) + "\n", charset=charset)
 
@@ -160,9 +181,10 @@ QUIET_POLL = reply("OK", "", "", "", "", "", "")
 
 
 class Request:
-    def __init__(self, kind, path, headers):
+    def __init__(self, kind, path, headers, version):
         self.kind = kind
         self.path = path
+        self.version = version  # "HTTP/1.0" or "HTTP/1.1"
         self.headers = headers
         self.time = time.monotonic()
         self.gave_up = None  # when the client closed a hung request
@@ -219,11 +241,12 @@ class _Handler(socketserver.BaseRequestHandler):
         head = data.split(b"\r\n\r\n", 1)[0].decode("latin-1").split("\r\n")
         parts = head[0].split(" ")
         path = parts[1] if len(parts) > 1 else ""
+        version = parts[2] if len(parts) > 2 else "HTTP/1.0"
         headers = {}
         for line in head[1:]:
             name, _, value = line.partition(":")
             headers[name.strip().lower()] = value.strip()
-        request = Request(kind_of(path), path, headers)
+        request = Request(kind_of(path), path, headers, version)
         action = server._take(request)
         self._act(conn, request, action, server)
 
@@ -265,13 +288,18 @@ class _Handler(socketserver.BaseRequestHandler):
     def _respond(conn, request, r, server):
         payload = r["payload"]
         fields = [("Content-Type", "text/plain; charset=%s" % r["charset"])]
-        if r["framing"] == "length":
+        framing = r["framing"]
+        if framing == "chunked" and request.version == "HTTP/1.0":
+            framing = "close"
+        if framing == "length":
             fields.append(("Content-Length", str(len(payload))))
-        elif r["framing"] == "chunked":
+        elif framing in ("chunked", "always chunked"):
             fields.append(("Transfer-Encoding", "chunked"))
             size = r["chunk"] or len(payload) or 1
             pieces = [payload[i:i + size] for i in range(0, len(payload), size)]
             payload = b"".join(b"%x\r\n%s\r\n" % (len(p), p) for p in pieces) + b"0\r\n\r\n"
+        if r["cut"] is not None:
+            payload = payload[:r["cut"]]
         fields += [("Cache-Control", "max-age=3600")] + list(r["headers"]) + [("Connection", "close")]
         head = "HTTP/1.1 %d %s\r\n" % (r["code"], r["reason"])
         head += "".join("%s: %s\r\n" % (name.lower() if r["lower"] else name, value) for name, value in fields)

@@ -73,12 +73,14 @@ def agent_done(port, timeout=DEFAULT_TIMEOUT):
     it has closed the connection. The servers of the tests answer with
     "Connection: close", and WinINet closes such a connection in the read
     that reaches the end of the answer (or in the request's close, for an
-    answer that the agent does not read); the fetch then returns without
-    handling a message in between, or, where the read completed on WinINet's
-    thread, once that completion is signalled, which follows the close on
-    the same thread. The completion is the first object of the agent's wait,
-    so it is taken before any message: a menu, a tick or a close that the
-    test sends after this reaches the agent in its message loop."""
+    answer that the agent does not read). Both happen on the fetch's worker
+    thread, which then signals its end at once; the worker's end is the
+    first object of the agent's wait, so it is taken before any message: a
+    menu, a tick or a close that the test sends after this reaches the agent
+    in its message loop. For a request whose caller stopped waiting
+    (FetchPatiently), the worker posts the arrival instead: a posted message
+    of the test (a click, a key, a close) comes after it, but a sent one (the
+    driver's tick) may be handled first and find the client still busy."""
     return wait_for(lambda: open_connections(port), lambda left: not left, timeout)
 
 

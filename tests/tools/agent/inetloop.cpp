@@ -14,8 +14,9 @@
 // session for all (direct, the agent's name, a status callback that sets an
 // event, 30-second time-outs, one connect retry), a connection and a request
 // handle of its own with a context of their own and the same time-outs, the
-// flags that keep the cache out, and the body read to its end, a pending
-// call waited for on the event.
+// flags that keep the cache out, HTTP/1.0, and the body read to its end, a
+// pending call waited for on the event. (The agent's worker thread of each
+// request is not made here: it ends with its request.)
 #include <windows.h>
 
 #include <psapi.h>
@@ -108,7 +109,7 @@ bool get(HINTERNET session, const Target& target)
         flags |= INTERNET_FLAG_SECURE;
     bool ok = false;
     HINTERNET request =
-        HttpOpenRequestA(connection, "GET", target.object, nullptr, nullptr, nullptr, flags, context);
+        HttpOpenRequestA(connection, "GET", target.object, "HTTP/1.0", nullptr, nullptr, flags, context);
     if (request) {
         setTimeouts(request);
         ResetEvent(completed);
