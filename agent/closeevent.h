@@ -5,5 +5,6 @@
 #include <windows.h>
 
 // The event, created or opened, for waiting on; nullptr when it cannot be
-// had (the agent then runs without it).
+// had or its owner and access list let others than the Administrators and
+// SYSTEM set it (closetrust.h): the agent then runs without it.
 HANDLE OpenCloseEvent();

@@ -296,10 +296,10 @@ class CloseEvent(AgentTest):
                 self.assertEqual(driver("find", 0)[0], 1, "the agent is on this desktop")
                 window = driver("-desktop", desktop, "find", 0)[1].split()[3]
                 self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 0)
-                # Only SYSTEM and the Administrators may set it; the others,
-                # its owner too (OWNER RIGHTS), may wait on it.
-                self.assertEqual(driver("closeacl"), (0, "D:(A;;0x1f0003;;;SY)(A;;0x1f0003;;;BA)"
-                                                         "(A;;0x100000;;;AU)(A;;0x100000;;;OW)\n"))
+                # The Administrators own it; only they and SYSTEM may set
+                # it; the others may wait on it and read its access list.
+                self.assertEqual(driver("closeacl"), (0, "O:BAD:(A;;0x1f0003;;;SY)(A;;0x1f0003;;;BA)"
+                                                         "(A;;0x120000;;;AU)\n"))
 
                 self.assertEqual(driver("close-all", 10000)[0], 0, "the agent did not end")
                 run = self.inst.pending.wait(60)

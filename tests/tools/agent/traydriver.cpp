@@ -17,7 +17,8 @@
 //   traydriver close-all TIMEOUT_MS   as the setup does: sets the agents' close event, waits
 //                                     until no TessaronAgent.exe runs, resets the event;
 //                                     prints "ended <ms>"
-//   traydriver closeacl               prints the access list of the agents' close event (SDDL)
+//   traydriver closeacl               prints the owner and access list of the agents' close
+//                                     event (SDDL)
 //   traydriver hasicon HWND           exit code 0 when the notification area has the icon of
 //                                     the window HWND (the agent's, as find printed it)
 //   traydriver beside TIMEOUT_MS      shows an icon of its own beside the agent's until the
@@ -270,13 +271,14 @@ int closeAll(DWORD timeoutMs)
 
 int closeAcl()
 {
+    const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     HANDLE event = OpenEventA(READ_CONTROL, FALSE, AGENT_CLOSE_EVENT);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     char* text = nullptr;
-    if (!event || GetSecurityInfo(event, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                                  nullptr, &descriptor) != ERROR_SUCCESS ||
-        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                              &text, nullptr))
+    if (!event ||
+        GetSecurityInfo(event, SE_KERNEL_OBJECT, what, nullptr, nullptr, nullptr, nullptr, &descriptor) !=
+            ERROR_SUCCESS ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, what, &text, nullptr))
         return 1;
     Buf line(text);
     out(line.appendChar('\n'));
