@@ -159,7 +159,7 @@ class Polls(AgentTest):
                            reply("1", "2", "3", "4", "5", "6", "third"))
         self.start()
         reports.wait_records(self.inst.rec("info"), 1)
-        self.tick()  # a poll while the first notice is shown
+        self.tick(updater_ended=False)  # a poll while the first notice is shown
         self.assertEqual(self.server.kinds().count("info"), 1)
         self.assertEqual(driver.running("info.exe"), 1)
         hold.unlink()
@@ -384,12 +384,14 @@ class Menu(AgentTest):
         self.assertEqual(self.server.kinds()[2:], ["status", "status"])
         self.assertEqual(self.inst.settled_records("net"), [])
 
-    def test_only_the_right_button_opens_the_menu_which_waits_for_the_status(self):
-        self.server.script("status", ss.delay(3, ss.RUNNING))
+    def test_only_the_right_button_opens_the_menu_which_waits_briefly_for_the_status(self):
         self.start()
+        self.server.script("status", ss.delay(3, ss.PAUSED))
         for mouse in (0x201, 0x202, 0x203, 0x200, 0x204):  # left down/up/double, move, right down
             self.assertEqual(driver("click", mouse)[0], 0)
-        self.assertGreaterEqual(self.menu(DISMISS), 3000)  # shown after the refresh
+        # Shown before the answer, in the state last known; the answer sets the state when it comes.
+        self.assertLess(self.menu(DISMISS), 3000)
+        self.assertEqual(driver.wait_tip("Tessaron 2.0 - spam filtering paused"), "Tessaron 2.0 - spam filtering paused")
         self.assertEqual(self.server.kinds(), ["status", "startup", "status"])
 
     def test_french_user_interface_opens_the_french_guide(self):

@@ -22,9 +22,9 @@ import urllib.error
 import urllib.request
 from pathlib import Path
 
-from harness import Prefix, agent, waits
+from harness import Prefix, agent, service, waits
 from harness import standin_server as ss
-from harness.agent import STOPSTART, AgentInstallation, choose
+from harness.agent import DISMISS, STOPSTART, AgentInstallation, choose
 
 PREFIX = Prefix.from_environment()
 driver = agent.TrayDriver(PREFIX)
@@ -186,6 +186,34 @@ class Tomcat(unittest.TestCase):
         self.assertEqual(self.agent_requests(7)[5:], [(PAGE + "?cmd=info", 404), (PAGE, 404)])
         self.assertEqual(self.inst.wait_argvs("net", 2)[1:], [["start", "TESSARON"]])
         self.assertEqual((len(self.inst.settled_records("vellup")), len(self.inst.settled_records("info"))), (1, 1))
+
+
+    def test_with_its_service_running_a_failing_webapp_can_be_restarted(self):
+        svc = service.installed_for(self, PREFIX)
+        self.addCleanup(self.inst.end)  # before the service goes
+        self.assertEqual(svc.start(), 0)
+        self.assertEqual(svc.wait_state("RUNNING"), "RUNNING")
+        self.inst.start(self.inst.main_program + "*" + self.url)
+        self.assertEqual(driver.wait_tip("Tessaron 2.0 - running"), "Tessaron 2.0 - running")
+        for answer, status in (("fail", 500), ("unavailable", 503)):
+            with self.subTest(status=status):
+                self.answer("status", answer)
+                self.assertEqual(driver("menu", 60000, DISMISS)[0], 0)
+                self.assertEqual(driver.wait_tip("Tessaron 2.0 - not answering"), "Tessaron 2.0 - not answering")
+                self.assertEqual(self.logged_requests()[-1], (PAGE, status))
+                self.choose_stop_start()
+                self.assertEqual(self.inst.wait_argvs("net", 1), [["stop", "TESSARON"]])
+                self.inst.rec("net").unlink()
+
+    def test_the_menu_opens_at_once_while_tomcat_holds_the_status(self):
+        self.inst.start(self.inst.main_program + "*" + self.url)
+        self.assertEqual(driver.wait_tip("Tessaron 2.0 - running"), "Tessaron 2.0 - running")
+        self.answer("status", "hold 20 reply RUNNING*PASSTHRU*2.0*")
+        code, text = driver("menu", 60000, DISMISS)
+        self.assertEqual(code, 0)
+        self.assertLess(int(text.split()[1]), 5000, "the menu waited for Tomcat")
+        self.assertEqual(driver.wait_tip("Tessaron 2.0 - spam filtering paused", timeout=40),
+                         "Tessaron 2.0 - spam filtering paused")
 
 
 if __name__ == "__main__":
