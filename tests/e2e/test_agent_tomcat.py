@@ -35,7 +35,7 @@ WEBAPP = Path(__file__).resolve().parent / "tomcat" / "tessaron"
 PAGE = "/tessaron/agent.jsp"
 LOOK = PAGE + "?cmd=look"  # the test's own look at the page: an empty reply
 RUNNING = "RUNNING*ACTIVE*2.0*"
-ACCESS = re.compile(r'"GET (\S+) HTTP/1\.1" (\d+) ')
+ACCESS = re.compile(r'"GET (\S+) HTTP/1\.[01]" (\d+) ')
 
 
 @unittest.skipUnless(CREATE, "tomcat10-instance-create is missing (tools/install-deps.sh installs tomcat10-user)")
