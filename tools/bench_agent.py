@@ -15,7 +15,10 @@ updater before has ended: the agent starts no second one while one runs);
 how long its window takes to answer a sent message while a request waits
 20 s for the server, beside the same while it is idle; how long its menu
 takes to be on screen while the server holds the menu's status request for
-20 s, beside an answer at once; and the CPU time it
+20 s, beside an answer at once; how long a service stopped from outside
+takes to show in the icon's tooltip (the stand-in service, stopped by sc:
+from the start of sc stop to the tooltip read through traydriver, so the
+figure holds both tools' own time); and the CPU time it
 uses in 60 s of idling (its first timer tick and poll included), read from
 Linux's own accounting of the Wine process.
 Prints rows "| figure | value | baseline | ratio | goal |" of bench.py's
@@ -27,7 +30,7 @@ import time
 from pathlib import Path
 
 from benchlib import PREFIX, row, size_row
-from harness import agent
+from harness import agent, service
 from harness import standin_server as ss
 
 GOAL_KIB = 128
@@ -199,15 +202,52 @@ def menu_time():
         server.stop()
 
 
+def state_change_time():
+    server = ss.StandinServer()
+    svc = service.StandinService(PREFIX)
+    inst = agent.AgentInstallation(PREFIX, "bench-agent-state")
+    svc.install()
+    try:
+        svc.start()
+        svc.wait_state("RUNNING")
+        inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
+        running, stopped = "Tessaron 2.0 - running", "Tessaron 2.0 - stopped"
+        if DRIVER.wait_tip(running) != running:
+            raise RuntimeError("the agent does not show the service running")
+        times = []
+        for _ in range(5):
+            began = time.monotonic()
+            svc.stop()
+            if DRIVER.wait_tip(stopped) != stopped:
+                raise RuntimeError("the agent does not show the service stopped")
+            times.append(time.monotonic() - began)
+            svc.start()
+            if DRIVER.wait_tip(running) != running:
+                raise RuntimeError("the agent does not show the service running again")
+        row("agent icon's tooltip after sc stop of its service (slowest of 5, with sc's and traydriver's time)",
+            "%.0f ms" % (max(times) * 1000), "%.0f ms (fastest)" % (min(times) * 1000), "-", "≤ 1000 ms")
+    finally:
+        inst.end()
+        svc.remove()
+        server.stop()
+
+
 def cpu_seconds(pid):
     """User and system time of a Linux process, in seconds."""
     fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_cpu():
+def idle_cpu(beside_service=False):
+    """With beside_service, the stand-in service runs and the agent awaits
+    the service manager's news of it."""
     server = ss.StandinServer()
     inst = agent.AgentInstallation(PREFIX, "bench-agent-idle")
+    svc = service.StandinService(PREFIX)
+    if beside_service:
+        svc.install()
+        svc.start()
+        svc.wait_state("RUNNING")
     try:
         inst.start(inst.main_program + "*" + server.base_url, timeout_ms=600 * 1000)
         # Another bench on the machine may run its agent too: this one's has this prefix.
@@ -221,9 +261,11 @@ def idle_cpu():
         before = cpu_seconds(pid)
         time.sleep(60)
         used = cpu_seconds(pid) - before
-        row("agent CPU time while idle for 60 s", "%.0f ms" % (used * 1000), "0 ms", "-", "≤ 20 ms (noise)")
+        row("agent CPU time while idle for 60 s" + (", beside its running service" if beside_service else ""),
+            "%.0f ms" % (used * 1000), "0 ms", "-", "≤ 20 ms (noise)")
     finally:
         inst.end()
+        svc.remove()
         server.stop()
 
 
@@ -233,7 +275,9 @@ def main():
         polls()
         answer_time()
         menu_time()
+        state_change_time()
         idle_cpu()
+        idle_cpu(beside_service=True)
 
 
 if __name__ == "__main__":
