@@ -156,20 +156,17 @@ class NoAnswer(RepliesTest):
         silent = ss.StandinServer()
         self.addCleanup(silent.stop)
         silent.script("status", ss.hang())
-        cases = [  # (kind, action, how long the refresh takes, give or take 4 s; None: under 30 s)
-            ("a redirect loop", ss.redirect("{path}"), None),
-            ("a redirect to a server that never answers", ss.redirect(silent.base_url + "moved{path}"), 30000),
+        cases = [  # (kind, action)
+            ("a redirect loop", ss.redirect("{path}")),
+            ("a redirect to a server that never answers", ss.redirect(silent.base_url + "moved{path}")),
         ]
         self.start()
-        for n, (kind, action, waited) in enumerate(cases, 1):
+        for n, (kind, action) in enumerate(cases, 1):
             with self.subTest(kind):
                 self.server.script("status", action)
                 before = len(self.server.requests)
-                opened = self.menu(choose(STOPSTART))
-                if waited is None:
-                    self.assertLess(opened, 30000)
-                else:
-                    self.assertAlmostEqual(opened, waited, delta=4000)
+                # Shown without waiting for the end of the request (30 s for the silent server).
+                self.assertLess(self.menu(choose(STOPSTART)), 5000)
                 # The state stays running from start-up: the entry still stops the service.
                 self.assert_net(n, ["stop", "TESSARON"])
                 self.assert_running()
@@ -179,7 +176,9 @@ class NoAnswer(RepliesTest):
         self.server.script("status", ss.RUNNING)  # so that closing the agent need not wait 30 s again
         [hung] = silent.requests
         self.assertEqual(hung.path, "/moved/tessaron/agent.jsp")
-        self.assertIsNotNone(silent.wait_gave_up(hung, timeout=10), "the agent kept waiting for the server")
+        gave_up = silent.wait_gave_up(hung, timeout=40)
+        self.assertIsNotNone(gave_up, "the agent kept waiting for the server")
+        self.assertAlmostEqual(gave_up - hung.time, 30, delta=4)
         self.assertEqual(self.inst.settled_records("vellup") + self.inst.settled_records("info"), [])
 
     def test_https_server_whose_certificate_does_not_verify_is_never_read(self):
