@@ -15,6 +15,29 @@ StatusHeard HeardFrom(FetchOutcome got, const WBuf& body)
     return reply.fieldIs(2, L"PASSTHRU") ? HEARD_PAUSED : HEARD_RUNNING;
 }
 
+namespace {
+
+// The state that what was heard comes to: the running states from a status
+// reply, else whenStopped for an answer that is none, whenSilent for no
+// answer at all.
+ServerState heardState(StatusHeard heard, ServerState whenStopped, ServerState whenSilent, ServerState current)
+{
+    switch (heard) {
+    case HEARD_RUNNING:
+        return STATE_RUNNING;
+    case HEARD_PAUSED:
+        return STATE_PAUSED;
+    case HEARD_STOPPED:
+        return whenStopped;
+    case HEARD_NO_ANSWER:
+        return whenSilent;
+    default:
+        return current;
+    }
+}
+
+}  // namespace
+
 ServerState CombinedState(ServiceState service, StatusHeard heard, ServerState current)
 {
     switch (service) {
@@ -27,28 +50,9 @@ ServerState CombinedState(ServiceState service, StatusHeard heard, ServerState c
     case SERVICE_IS_RUNNING:
         // A service that runs can be stopped, and so restarted, whatever its
         // web server answers.
-        switch (heard) {
-        case HEARD_RUNNING:
-            return STATE_RUNNING;
-        case HEARD_PAUSED:
-            return STATE_PAUSED;
-        case HEARD_STOPPED:
-        case HEARD_NO_ANSWER:
-            return STATE_NOT_ANSWERING;
-        default:
-            return current;
-        }
+        return heardState(heard, STATE_NOT_ANSWERING, STATE_NOT_ANSWERING, current);
     default:
-        switch (heard) {
-        case HEARD_RUNNING:
-            return STATE_RUNNING;
-        case HEARD_PAUSED:
-            return STATE_PAUSED;
-        case HEARD_STOPPED:
-            return STATE_STOPPED;
-        default:
-            return current;
-        }
+        return heardState(heard, STATE_STOPPED, current, current);
     }
 }
 
