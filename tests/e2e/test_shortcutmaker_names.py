@@ -101,6 +101,12 @@ class SubfolderEnds(unittest.TestCase):
         self.assertFalse(menu.exists())
 
 
+def ours(folder):
+    """The files below a shell folder that this test or its list names: other
+    modules of the prefix use the user's StartUp folder at the same time."""
+    return [name for name in files_below(folder) if name.startswith(("E2E-SHELL", "Sh"))]
+
+
 class ShellFolders(unittest.TestCase):
     """A server name that makes the menu folder a folder of the shell's:
     StartUp would run the shortcuts at every logon, and -d would take the
@@ -133,7 +139,7 @@ class ShellFolders(unittest.TestCase):
                 try:
                     for path, data in mine.items():
                         path.write_bytes(data)
-                    before = files_below(folder)
+                    before = ours(folder)
                     name = words[-1]
                     message = ("Dossier sp\xe9cial de Windows refus\xe9 comme dossier du menu : <%s\\%s>"
                                % (PREFIX.win_path(folder.parent), name)).lower()
@@ -145,7 +151,7 @@ class ShellFolders(unittest.TestCase):
                         self.assertEqual(run.exit_code, 1, run.stderr)
                         self.assertEqual(text(run.stderr).lower(), message + tail + "\n")
                         self.assertEqual(len(run.boxes), boxes)
-                        self.assertEqual(files_below(folder), before)
+                        self.assertEqual(ours(folder), before)
                         self.assertEqual({p: p.read_bytes() for p in mine}, mine)
                 finally:
                     for path in mine:
