@@ -115,13 +115,11 @@ def wipe():
         (PREFIX.user_folder("Temp") / log).unlink(missing_ok=True)
 
 
-def refused_list(home):
-    """A shortcut list in home's bin with an entry the maker refuses (a
-    device name), which it reads but cannot make; returns its path."""
-    conf = home / "bin" / "shortcut.conf"
-    conf.parent.mkdir(parents=True, exist_ok=True)
-    conf.write_bytes((TREE / "bin" / "shortcut.conf").read_bytes().replace(b"[URL]", b"tessaron.exe|CON.lnk||0|0||8|1\r\n[URL]"))
-    return conf
+def refused_server_name(home):
+    """Changes the installation's wrapper.conf to name a service that is no
+    folder name, which the shortcut maker refuses (exit code 1)."""
+    conf = home / "repository" / "conf" / "wrapper.conf"
+    conf.write_bytes(conf.read_bytes().replace(b"wrapper.ntservice.name=TESSARON", b"wrapper.ntservice.name=TESSARON."))
 
 
 def files_and_bytes(folder):
@@ -240,23 +238,20 @@ class Install(InstallerTest):
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
 
     def test_a_failing_shortcut_maker_fails_the_silent_install(self):
-        # An earlier installation unpacked from the zip beside the server,
-        # whose shortcut list names a device: the setup keeps the list (it
-        # did not write it) and the maker refuses it.
-        home = self.inst.home.unix
-        conf = refused_list(home)
-        (home / "repository" / "conf").mkdir(parents=True)
-        shutil.copyfile(TREE / "repository" / "conf" / "wrapper.conf", home / "repository" / "conf" / "wrapper.conf")
-        shutil.copyfile(TREE / "bin" / AGENT, conf.with_name(AGENT))
+        # An installation whose wrapper.conf names a service the maker
+        # refuses: the setup keeps it (it has been changed) and the maker fails.
+        self.inst.install()
+        refused_server_name(self.inst.home.unix)
+        PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
         self.inst.install(expect=EXIT_SHORTCUTS)
-        self.assertTrue((self.inst.bin.unix / "shortcut.conf.new").is_file())
+        self.assertTrue((self.inst.home.unix / "repository" / "conf" / "wrapper.conf.new").is_file())
         self.assertNotIn(RUN_VALUE, PREFIX.reg_values(RUN_KEY) or {})
         # What was installed can be uninstalled.
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
         # The log says why: the maker's code and its own text.
         log = read_log(PREFIX, SETUP_LOG)
         ran = log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 1")
-        self.assertIn("CON", log[ran + 1])
+        self.assertIn("TESSARON.", log[ran + 1])
         self.assertEqual(log[-1], "Exit code: %d" % EXIT_SHORTCUTS)
 
     def test_a_quoted_folder_is_read(self):
@@ -560,7 +555,7 @@ class Repair(InstallerTest):
         modify = PREFIX.reg_values(TESSARON_KEY)["ModifyPath"]
         self.assertEqual(modify, '"%s\\Tessaron-Setup.exe"' % home)
         # Again with the setup, then with the copy that Apps and features' Modify runs.
-        for again in (lambda: self.inst.install(), lambda: run_setup(PREFIX, self.inst.home.win + "\\Tessaron-Setup.exe", "")):
+        for again in (lambda: self.inst.install(), lambda: run_setup(PREFIX, self.inst.home.unix / makesetup.SETUP, "")):
             (self.inst.bin.unix / "info.exe").unlink()
             (menu_folder() / "Tessaron Administration.url").unlink()
             PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
@@ -579,6 +574,7 @@ class FailedUpgrade(InstallerTest):
         conf = self.inst.bin.unix / "shortcut.conf"
         conf.write_bytes(conf.read_bytes() + b"# edited: the setup keeps it\r\n")
         pending, pid = self.inst.start_agent()
+        self.addCleanup(pending.wait, 60)  # once tearDown has closed it
         self.assertEqual(driver.wait_tray_icons(1), 1)
         list_win = self.inst.bin.win + "\\shortcut.conf"
         cases = [  # what fails, the line of the log that says so
@@ -597,7 +593,7 @@ class FailedUpgrade(InstallerTest):
 
     def test_a_failure_after_the_agents_closed_gives_the_agent_back(self):
         self.inst.install()
-        refused_list(self.inst.home.unix)
+        refused_server_name(self.inst.home.unix)
         pending, _ = self.inst.start_agent()
         self.assertEqual(driver.wait_tray_icons(1), 1)
         with shell_stand_in() as (env, rec):
