@@ -123,3 +123,81 @@ FunctionEnd
     StrCpy $R5 "${FOLDER}"
     Call un.RemoveFolder
 !macroend
+
+; The folder that an uninstall leaves files in is recorded, so that a setup
+; takes it again; AdoptFolder drops the record. The uninstaller itself does
+; not count: run in place (_?=, as a move to another folder runs it), it
+; stays for its caller to delete.
+Function un.RecordLeftFolder
+    FindFirst $R6 $R7 "$INSTDIR\*.*"
+    ${DoWhile} $R7 != ""
+        ${If} $R7 != "."
+        ${AndIf} $R7 != ".."
+        ${AndIf} $R7 != "${UNINSTALLER}"
+            WriteRegStr HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}" $INSTDIR
+            ${Break}
+        ${EndIf}
+        FindNext $R6 $R7
+    ${Loop}
+    FindClose $R6
+FunctionEnd
+
+; The copy of the setup that Apps and features' Modify runs: the same
+; version again repairs the installation.
+!define SETUP_COPY "Tessaron-Setup.exe"
+
+!macro ListNotInstalledIn DIR
+    StrCpy $R4 "${DIR}"
+    Call ListNotInstalledIn
+!macroend
+
+; The folder is the installation's now: the setup keeps its copy there, an
+; uninstall's record of the folder goes, and the details list what the
+; folder holds that the setup did not install, which stays as it is: a
+; server's own files, logs, and by name each program or library in the
+; installation's folders that is none of this version's.
+!macro AdoptFolderFunction
+Function AdoptFolder
+    StrCpy $R1 $EXEPATH
+    StrCpy $R2 "$INSTDIR\${SETUP_COPY}"
+    ${If} $R1 != $R2
+        System::Call "kernel32::CopyFileW(w R1, w R2, i 0) i .R0"
+        ${If} $R0 = 0
+            ${Detail} "$(SetupNotKept)"
+        ${EndIf}
+    ${EndIf}
+    ReadRegStr $R1 HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
+    ${If} $R1 == $INSTDIR
+        DeleteRegValue HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
+        DeleteRegKey /ifempty HKLM "${LEFT_FILES_KEY}"
+    ${EndIf}
+    StrCpy $R3 0
+    !insertmacro ListNotInstalledTree
+FunctionEnd
+
+; Lists what $INSTDIR\$R4 (a folder of the tree, "" or ending in "\")
+; holds that is not the tree's; $R3 counts the lines, the first after a
+; heading. A folder is named, not what it holds.
+Function ListNotInstalledIn
+    FindFirst $R6 $R7 "$INSTDIR\$R4*.*"
+    ${DoWhile} $R7 != ""
+        ${If} $R7 != "."
+        ${AndIf} $R7 != ".."
+            StrCpy $R1 "$R4$R7"
+            Call IsTreeName
+            ${If} $R2 = 0
+                ${If} $R3 = 0
+                    ${Detail} "$(NotInstalledKept)"
+                ${EndIf}
+                IntOp $R3 $R3 + 1
+                ${If} ${FileExists} "$INSTDIR\$R1\*.*"
+                    StrCpy $R1 "$R1\"
+                ${EndIf}
+                ${Detail} "    $R1"
+            ${EndIf}
+        ${EndIf}
+        FindNext $R6 $R7
+    ${Loop}
+    FindClose $R6
+FunctionEnd
+!macroend

@@ -2,6 +2,13 @@
 ; refuse a folder before anything is written, and the access list of a
 ; folder outside Program Files.
 
+; The uninstaller records here the folder it left files in (changed
+; configuration, logs): the setup takes that folder again.
+!define LEFT_FILES_KEY "Software\Tessaron"
+!define LEFT_FILES_VALUE "UninstallLeftFilesIn"
+; A Tessaron server's wrapper.conf names its service so.
+!define SERVER_SERVICE "TESSARON"
+
 ; $R0: the folder that the command line's /D= names; $R6: 1 when it has a
 ; /D= at all (an empty one, as a script with an unset variable writes it,
 ; names no folder, and is refused rather than taken as the default).
@@ -76,8 +83,14 @@ FunctionEnd
 ; folder is refused when it is no full path, a drive's root, a file, a
 ; folder that cannot be made, or one that holds files but no Tessaron
 ; installation (installing there would mix the files, and the uninstall
-; would then take another program's away). Nothing is left written: a folder
-; made to see whether it can be made is removed again.
+; would then take another program's away). A folder that holds files is
+; taken when it is the installation's, the one an uninstall left files in
+; (both recorded in HKLM, which only administrators write), or a Tessaron
+; server's own tree, where the programs go beside the server's files. One
+; that merely holds bin\TessaronAgent.exe is refused: anyone may have put it
+; there, with a wrapper.conf naming another Java and a shortcut.conf naming
+; another server, which an upgrade would keep as the administrator's. Nothing
+; is left written: a folder made to see whether it can be made is removed again.
 Function CheckFolder
     StrCpy $R0 ""
     ${Do}
@@ -100,8 +113,15 @@ Function CheckFolder
         StrCpy $R0 "$(FolderNotFull)"
     ${ElseIf} ${FileExists} "$R5\*.*"
         ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
+        ReadRegStr $R2 HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
+        ${ConfigReadS} "$R5\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R3
+        ${If} $R1 == $R5
+        ${OrIf} $R2 == $R5
+        ${OrIf} $R3 == "${SERVER_SERVICE}"
+            Return
+        ${EndIf}
         ${If} ${FileExists} "$R5\bin\${AGENT}"
-        ${OrIf} $R1 == $R5
+            StrCpy $R0 "$(FolderUnrecorded)"
             Return
         ${EndIf}
         FindFirst $R2 $R3 "$R5\*.*"
@@ -147,14 +167,30 @@ FunctionEnd
 ; Java command. Such a folder gets a list of its own, without inheritance,
 ; before anything is written into it, so that every file inherits that one:
 ; SYSTEM and Administrators full control, Users read and execute (named by
-; their SIDs, since Windows translates the names). icacls sets it on what
-; the folder holds already too.
+; their SIDs, since Windows translates the names). A folder that holds files
+; already gets it over its whole tree: Administrators become the owner of
+; every file and folder (an owner may always change the list again), and
+; each one below loses the entries of its own, so that nobody who could write
+; there before keeps that right.
 !define ACL_GRANTS "*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX"
+!define ADMINISTRATORS_SID "*S-1-5-32-544"
 
-; Sets the access list unless $INSTDIR lies in Program Files; $R6: icacls's
-; exit code, 0 when no list was needed.
+; Makes $INSTDIR and sets the access list unless it lies in Program Files;
+; $R6: icacls's exit code, 0 when no list was needed.
 Function LockFolder
     StrCpy $R6 0
+    StrCpy $R8 0
+    FindFirst $R2 $R3 "$INSTDIR\*.*"
+    ${DoWhile} $R3 != ""
+        ${If} $R3 != "."
+        ${AndIf} $R3 != ".."
+            StrCpy $R8 1
+            ${Break}
+        ${EndIf}
+        FindNext $R2 $R3
+    ${Loop}
+    FindClose $R2
+    CreateDirectory $INSTDIR
     StrCpy $R1 "$PROGRAMFILES\"
     StrLen $R2 $R1
     StrCpy $R3 $INSTDIR $R2
@@ -165,8 +201,30 @@ Function LockFolder
     ${OrIf} $R4 == "$PROGRAMFILES64\"
         Return
     ${EndIf}
+    ${If} $R8 = 1
+        ${Detail} "$(LockingTree)"
+        StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR" /setowner ${ADMINISTRATORS_SID} /T /Q'
+        ${Detail} "    $R7"
+        Call Icacls
+        ${If} $R6 != 0
+            Return
+        ${EndIf}
+    ${EndIf}
     StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR" /inheritance:r /grant:r ${ACL_GRANTS}'
     ${Detail} "$(Locking)"
+    Call Icacls
+    ${If} $R6 != 0
+    ${OrIf} $R8 = 0
+        Return
+    ${EndIf}
+    StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR\*" /reset /T /Q'
+    ${Detail} "    $R7"
+    Call Icacls
+FunctionEnd
+
+; Runs the icacls command $R7; $R6: its exit code. Its text goes into the
+; details and the log.
+Function Icacls
     nsExec::ExecToStack $R7
     Pop $R6
     Pop $R9

@@ -63,8 +63,11 @@ LangString StartAgentNow ${LANG_FRENCH} "Démarrer Tessaron Agent maintenant"
 LangString AgentClosed ${LANG_ENGLISH} "Tessaron Agent was closed in every session."
 LangString AgentClosed ${LANG_FRENCH} "Tessaron Agent a été fermé dans chaque session."
 
-LangString AgentStillRuns ${LANG_ENGLISH} "Tessaron Agent did not close within 15 seconds: $INSTDIR\bin\${AGENT} is still in use."
-LangString AgentStillRuns ${LANG_FRENCH} "Tessaron Agent ne s'est pas fermé en 15 secondes : $INSTDIR\bin\${AGENT} est encore utilisé."
+LangString AgentStillRuns ${LANG_ENGLISH} "$R5 is still in use, though every Tessaron Agent has been closed: it cannot be replaced or removed. Close the program that holds it and run this again."
+LangString AgentStillRuns ${LANG_FRENCH} "$R5 est encore utilisé, bien que chaque Tessaron Agent ait été fermé : il ne peut être ni remplacé ni supprimé. Fermez le programme qui le tient et relancez l'opération."
+
+LangString AgentEnded ${LANG_ENGLISH} "Tessaron Agent (process $R4) did not close: it has been ended."
+LangString AgentEnded ${LANG_FRENCH} "Tessaron Agent (processus $R4) ne s'est pas fermé : il a été arrêté."
 
 LangString RemovingOther ${LANG_ENGLISH} "Removing the installation in $R5 first."
 LangString RemovingOther ${LANG_FRENCH} "Suppression préalable de l'installation de $R5."
@@ -89,3 +92,24 @@ LangString FolderKept ${LANG_FRENCH} "Le dossier $R5 est conservé : il contient
 
 LangString KeptBox ${LANG_ENGLISH} "Tessaron has been removed. Files that were added or changed since the installation have been kept in $INSTDIR; the details list them."
 LangString KeptBox ${LANG_FRENCH} "Tessaron a été supprimé. Les fichiers ajoutés ou modifiés depuis l'installation ont été conservés dans $INSTDIR ; les détails en donnent la liste."
+
+LangString FolderUnrecorded ${LANG_ENGLISH} "$R5 holds bin\${AGENT}, but no installation or uninstall of Tessaron was recorded there, and it holds no Tessaron server: its files may be anyone's. Remove them, or choose another folder."
+LangString FolderUnrecorded ${LANG_FRENCH} "$R5 contient bin\${AGENT}, mais aucune installation ni désinstallation de Tessaron n'y a été enregistrée, et il ne contient pas de serveur Tessaron : ses fichiers peuvent venir de n'importe qui. Supprimez-les, ou choisissez un autre dossier."
+
+LangString LockingTree ${LANG_ENGLISH} "$INSTDIR holds files already: Administrators become the owner of each, and each takes the folder's access list."
+LangString LockingTree ${LANG_FRENCH} "$INSTDIR contient déjà des fichiers : les Administrateurs en deviennent propriétaires, et chacun prend la liste d'accès du dossier."
+
+LangString NotInstalledKept ${LANG_ENGLISH} "$INSTDIR holds what setup did not install; it stays as it is:"
+LangString NotInstalledKept ${LANG_FRENCH} "$INSTDIR contient ce que l'installation n'a pas installé ; cela reste tel quel :"
+
+LangString SetupNotKept ${LANG_ENGLISH} "Could not keep a copy of the setup as $R2: Modify in Apps and features cannot repair this installation."
+LangString SetupNotKept ${LANG_FRENCH} "Impossible de conserver une copie de l'installation sous $R2 : Modifier, dans Applications et fonctionnalités, ne pourra pas réparer cette installation."
+
+LangString NoSpace ${LANG_ENGLISH} "$R1\ has $R2 MB free; the installation needs $R3 MB. Nothing has been replaced."
+LangString NoSpace ${LANG_FRENCH} "$R1\ a $R2 Mo libres ; l'installation en demande $R3 Mo. Rien n'a été remplacé."
+
+LangString ListNotReadable ${LANG_ENGLISH} "The shortcut list $R5 cannot be read: another program holds it. Nothing has been replaced."
+LangString ListNotReadable ${LANG_FRENCH} "La liste de raccourcis $R5 ne peut pas être lue : un autre programme la tient. Rien n'a été remplacé."
+
+LangString FileNotWritable ${LANG_ENGLISH} "$R5 cannot be replaced: another program holds it. Nothing has been replaced."
+LangString FileNotWritable ${LANG_FRENCH} "$R5 ne peut pas être remplacé : un autre programme le tient. Rien n'a été remplacé."

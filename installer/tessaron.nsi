@@ -36,7 +36,7 @@ SetCompressor /SOLID lzma
 !define MAKER "KorvexShortcutMaker.exe"
 !define AGENT "TessaronAgent.exe"
 ; Exit codes besides NSIS's own 0 (done), 1 (cancelled) and 2 (aborted):
-!define EXIT_ABORTED 2      ; the folder refused, or a file or the access list not written
+!define EXIT_ABORTED 2      ; the folder refused, a check before the upgrade failed, or a file not written
 !define EXIT_SHORTCUTS 3    ; the shortcut maker failed (the files are in place)
 !define EXIT_NOT_ADMIN 740  ; ERROR_ELEVATION_REQUIRED
 
@@ -103,6 +103,9 @@ ${Using:StrFunc} StrTok
 !insertmacro CloseAgentFunction ""
 !insertmacro CloseAgentFunction "un."
 !insertmacro RemoveFolderFunction
+!insertmacro TreeNameFunction
+!insertmacro AdoptFolderFunction
+!insertmacro CheckBeforeClosingFunction
 !insertmacro RunMakerFunction ""
 !insertmacro RunMakerFunction "un."
 
@@ -148,6 +151,7 @@ Function .onInstSuccess
 FunctionEnd
 
 Function .onInstFailed
+    Call GiveBackAgent
     !insertmacro LogExit ${EXIT_ABORTED}
 FunctionEnd
 
@@ -196,16 +200,8 @@ Section "Tessaron"
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
     StrCpy $AgentCommand '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
+    Call CheckBeforeClosing
     Call CloseAgent
-
-    CreateDirectory $INSTDIR
-    Call LockFolder
-    ${If} $R6 != 0
-        ${Detail} "$(LockFailed)"
-        MessageBox MB_OK|MB_ICONSTOP "$(LockFailed)" /SD IDOK
-        RMDir $INSTDIR
-        Abort
-    ${EndIf}
 
     ; Installed elsewhere before: that installation goes first, so that one
     ; remains (its uninstaller run in place, waited for).
@@ -224,6 +220,7 @@ Section "Tessaron"
     !insertmacro InstallTree
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call AdoptFolder
 
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${DISPLAY_NAME}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
@@ -232,7 +229,8 @@ Section "Tessaron"
     WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-    WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
+    ; Modify runs the setup's copy: the same version again repairs.
+    WriteRegStr HKLM "${UNINST_KEY}" "ModifyPath" '"$INSTDIR\${SETUP_COPY}"'
     WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
     ; In KB: the tree and the uninstaller, not whatever else the folder holds.
     FileOpen $R4 "$INSTDIR\${UNINSTALLER}" r
@@ -290,6 +288,7 @@ Section "Uninstall"
     !insertmacro RemoveTree
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro RemoveFolder "$INSTDIR"
+    Call un.RecordLeftFolder
     ${If} $KeptSomething = 1
         MessageBox MB_OK|MB_ICONINFORMATION "$(KeptBox)" /SD IDOK
     ${EndIf}

@@ -40,3 +40,81 @@ FunctionEnd
         ${EndIf}
     ${EndIf}
 !macroend
+
+; Ends the install before any agent is closed or anything of the
+; installation replaced: TEXT in the details, the log and (unless silent) a
+; box, exit code 2.
+!macro RefuseBeforeClosing TEXT
+    ${Detail} "${TEXT}"
+    MessageBox MB_OK|MB_ICONSTOP "${TEXT}" /SD IDOK
+    SetErrorLevel ${EXIT_ABORTED}
+    Abort
+!macroend
+
+; The file REL of the installation, if it is there, can be replaced.
+!macro CheckWritable REL
+    StrCpy $R5 "$INSTDIR\${REL}"
+    Call RefuseUnwritable
+!macroend
+
+!macro CheckBeforeClosingFunction
+Function RefuseUnwritable
+    ${If} ${FileExists} $R5
+    ${AndIf} $R5 != $EXEPATH
+        Call IsWritable
+        ${If} $R1 = 0
+            !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Every check that can fail, made while the agents still run, so that a
+; refused upgrade leaves every user with the agent they had: the folder's
+; access list, the free space, the shortcut list the maker will read and
+; each file that is to be replaced. The agent's own file, which each running
+; agent holds, is checked here only when no agent runs it; CloseAgent checks
+; it again once they have ended.
+Function CheckBeforeClosing
+    Call LockFolder
+    ${If} $R6 != 0
+        RMDir $INSTDIR
+        !insertmacro RefuseBeforeClosing "$(LockFailed)"
+    ${EndIf}
+    ; The tree, the uninstaller and the setup's copy of itself, rounded up.
+    FileOpen $R4 $EXEPATH r
+    FileSeek $R4 0 END $R3
+    FileClose $R4
+    IntOp $R3 $R3 * 2
+    IntOp $R3 $R3 + ${TREE_BYTES}
+    IntOp $R3 $R3 / 1048576
+    IntOp $R3 $R3 + 1
+    ${GetRoot} $INSTDIR $R1
+    ClearErrors
+    ${DriveSpace} "$R1\" "/D=F /S=M" $R2
+    ${IfNot} ${Errors}
+    ${AndIf} $R2 < $R3
+        !insertmacro RefuseBeforeClosing "$(NoSpace)"
+    ${EndIf}
+    StrCpy $R5 "$INSTDIR\bin\shortcut.conf"
+    ${If} ${FileExists} $R5
+        ClearErrors
+        FileOpen $R4 $R5 r
+        ${If} ${Errors}
+            !insertmacro RefuseBeforeClosing "$(ListNotReadable)"
+        ${EndIf}
+        FileClose $R4
+    ${EndIf}
+    !insertmacro CheckTreeWritable
+    StrCpy $R5 "$INSTDIR\bin\${AGENT}"
+    ${If} ${FileExists} $R5
+        Call IsWritable
+        ${If} $R1 = 0
+            StrCpy $R0 0
+            Call AgentProcesses
+            ${If} $R0 = 0
+                !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+!macroend

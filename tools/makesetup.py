@@ -17,6 +17,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SCRIPT = ROOT / "installer" / "tessaron.nsi"
 SETUP = "Tessaron-Setup.exe"
+# What the setup writes besides the tree: its uninstaller, and its own copy,
+# which Apps and features' Modify runs to repair the installation.
+WRITTEN = ["Uninstall.exe", SETUP]
+AGENT = "bin/TessaronAgent.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
 RT_VERSION = 16
@@ -141,7 +145,7 @@ def tree_macros(tree):
             remove.append('    !insertmacro RemoveKeptIfChanged "%s.new"' % win(rel))
         else:
             remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
-    for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()):
+    for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()) + [SETUP]:
         remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
     deepest_first = sorted(folders, key=lambda f: (-f.count("/"), f))
     for folder in deepest_first:
@@ -155,7 +159,24 @@ def tree_macros(tree):
     for folder in deepest_first:
         carry.append('    RMDir "${FROM}\\%s"' % win(folder))
     carry.append("!macroend")
-    return "\n".join(install + [""] + remove + [""] + carry) + "\n"
+    # An upgrade first sees that it can write each file it replaces; the
+    # agent's is written once the agents have been closed.
+    writable = ["!macro CheckTreeWritable"]
+    for rel in files + WRITTEN:
+        if rel != AGENT:
+            writable.append('    !insertmacro CheckWritable "%s"' % win(rel))
+    writable.append("!macroend")
+    # What a folder holds that is none of these, the setup did not install.
+    links = bin_links((tree / "bin" / "shortcut.conf").read_bytes())
+    names = folders + files + WRITTEN + links + sorted(rel + ".new" for rel in KEPT_IF_CHANGED)
+    known = ["!macro TreeNameFunction", "; $R1: a path relative to the installation; $R2: 1 when the setup writes it.",
+             "Function IsTreeName", "    StrCpy $R2 1"]
+    known += ['    StrCmp $R1 "%s" known' % win(rel) for rel in names]
+    known += ["    StrCpy $R2 0", "    known:", "FunctionEnd", "!macroend"]
+    listing = ["!macro ListNotInstalledTree", '    !insertmacro ListNotInstalledIn ""']
+    listing += ['    !insertmacro ListNotInstalledIn "%s\\"' % win(folder) for folder in folders]
+    listing.append("!macroend")
+    return "\n".join(install + [""] + remove + [""] + carry + [""] + writable + [""] + known + [""] + listing) + "\n"
 
 
 def build(dest, tree, signer=None):

@@ -7,15 +7,17 @@ session of their own ($KX_WINE_DIR is build/wine-installer or
 build/wine64-installer) and run one after the other.
 """
 import contextlib
+import itertools
 import os
 import shutil
+import subprocess
 import unittest
 from pathlib import Path
 
 import dist
 import makesetup
 from harness import Prefix, agent, maker, reports, waits
-from harness.agent import ABOUT, CLOSE, choose
+from harness.agent import ABOUT, CLOSE, choose, system_folder
 from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY, UNINSTALL_LOG,
                                SetupInstallation, read_log, run_setup)
 
@@ -27,6 +29,8 @@ AGENT = "TessaronAgent.exe"
 BUILT = PREFIX.folder / "setup"
 SETUP = BUILT / makesetup.SETUP
 TREE = BUILT / "Tessaron"
+# Where the uninstaller records the folder it left files in.
+LEFT_FILES_KEY, LEFT_FILES_VALUE = r"HKLM\Software\Tessaron", "UninstallLeftFilesIn"
 
 
 def setUpModule():
@@ -98,7 +102,7 @@ def end_agents():
 def wipe():
     """No installation, Run value, uninstall entry, shortcuts or logs left."""
     end_agents()
-    for key in (TESSARON_KEY,):
+    for key in (TESSARON_KEY, LEFT_FILES_KEY):
         PREFIX.reg("delete", key, "/f")
     PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
     for programs, desktop in (every_users(), the_users()):
@@ -109,6 +113,13 @@ def wipe():
         shutil.rmtree(folder, ignore_errors=True)
     for log in (SETUP_LOG, UNINSTALL_LOG):
         (PREFIX.user_folder("Temp") / log).unlink(missing_ok=True)
+
+
+def refused_server_name(home):
+    """Changes the installation's wrapper.conf to name a service that is no
+    folder name, which the shortcut maker refuses (exit code 1)."""
+    conf = home / "repository" / "conf" / "wrapper.conf"
+    conf.write_bytes(conf.read_bytes().replace(b"wrapper.ntservice.name=TESSARON", b"wrapper.ntservice.name=TESSARON."))
 
 
 def files_and_bytes(folder):
@@ -149,7 +160,8 @@ class InstallerTest(unittest.TestCase):
         wipe()
 
     def assert_installed(self, inst):
-        self.assertEqual(tree_files(inst.home.unix), sorted(tree_files(TREE) + ["Uninstall.exe", "bin/Tessaron Agent.lnk"]))
+        self.assertEqual(tree_files(inst.home.unix), sorted(tree_files(TREE) + [
+            "Uninstall.exe", makesetup.SETUP, "bin/Tessaron Agent.lnk"]))
         for rel in tree_files(TREE):
             self.assertEqual((inst.home.unix / rel).read_bytes(), (TREE / rel).read_bytes(), rel)
         self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], inst.run_value)
@@ -174,6 +186,7 @@ class Install(InstallerTest):
         home = self.inst.home.win
         tree_bytes = sum((TREE / rel).stat().st_size for rel in tree_files(TREE))
         size_kb = -(-(tree_bytes + (self.inst.home.unix / "Uninstall.exe").stat().st_size) // 1024)
+        self.assertEqual((self.inst.home.unix / makesetup.SETUP).read_bytes(), SETUP.read_bytes())
         entry = PREFIX.reg_values(TESSARON_KEY)
         self.assertEqual({k: v for k, v in entry.items() if not k.startswith("Stamp:")}, {
             "DisplayName": "Tessaron 2.0",
@@ -184,7 +197,7 @@ class Install(InstallerTest):
             "UninstallString": '"%s\\Uninstall.exe"' % home,
             "QuietUninstallString": '"%s\\Uninstall.exe" /S' % home,
             "EstimatedSize": size_kb,
-            "NoModify": 1,
+            "ModifyPath": '"%s\\Tessaron-Setup.exe"' % home,
             "NoRepair": 1,
         })
         # The sample's URL entry ends in '|', so the maker reads its icon field.
@@ -225,31 +238,20 @@ class Install(InstallerTest):
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
 
     def test_a_failing_shortcut_maker_fails_the_silent_install(self):
-        # An earlier installation unpacked from the zip, whose shortcut list
-        # no program can open: the setup keeps it (it did not write it) and
-        # the maker cannot read it.
-        conf = self.inst.bin.unix / "shortcut.conf"
-        conf.parent.mkdir(parents=True)
-        shutil.copyfile(TREE / "bin" / "shortcut.conf", conf)
-        shutil.copyfile(TREE / "bin" / AGENT, conf.with_name(AGENT))
-        ready, stop = self.inst.home.unix / "locked", self.inst.home.unix / "unlock"
-        locker = PREFIX.start_program('"%s" "%s\\bin\\shortcut.conf" "%s" "%s"' % (
-            PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.home.win, PREFIX.win_path(ready),
-            PREFIX.win_path(stop)))
-        self.assertTrue(waits.wait_for(ready.exists), "the locker did not lock the list")
-        try:
-            self.inst.install(expect=EXIT_SHORTCUTS)
-        finally:
-            stop.write_bytes(b"")
-            locker.wait()
-        self.assertTrue((self.inst.bin.unix / "shortcut.conf.new").is_file())
+        # An installation whose wrapper.conf names a service the maker
+        # refuses: the setup keeps it (it has been changed) and the maker fails.
+        self.inst.install()
+        refused_server_name(self.inst.home.unix)
+        PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
+        self.inst.install(expect=EXIT_SHORTCUTS)
+        self.assertTrue((self.inst.home.unix / "repository" / "conf" / "wrapper.conf.new").is_file())
         self.assertNotIn(RUN_VALUE, PREFIX.reg_values(RUN_KEY) or {})
         # What was installed can be uninstalled.
         self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], self.inst.home.win)
         # The log says why: the maker's code and its own text.
         log = read_log(PREFIX, SETUP_LOG)
-        ran = log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 2")
-        self.assertIn("shortcut.conf", log[ran + 1])
+        ran = log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 1")
+        self.assertIn("TESSARON.", log[ran + 1])
         self.assertEqual(log[-1], "Exit code: %d" % EXIT_SHORTCUTS)
 
     def test_a_quoted_folder_is_read(self):
@@ -440,6 +442,210 @@ class RunningAgent(InstallerTest):
         self.assertEqual(driver("-desktop", desktop, "hasicon", window)[0], 1, "the agent's icon is left")
         self.assertFalse(self.inst.home.unix.exists())
         self.assertIn("Tessaron Agent was closed in every session.", read_log(PREFIX, UNINSTALL_LOG))
+
+
+def not_installed(log):
+    """What the setup's log lists as held by the folder but not installed by it."""
+    heading = next(i for i, line in enumerate(log) if line.endswith("it stays as it is:"))
+    return sorted(line.strip() for line in itertools.takewhile(lambda line: line.startswith("    "), log[heading + 1:]))
+
+
+def older(program):
+    """Makes the installed program differ from the tree's, as an earlier version would."""
+    program.write_bytes(program.read_bytes() + b"an older version")
+
+
+@contextlib.contextmanager
+def locked(prefix, path):
+    """locker.exe holds the Windows file path open, unshared, for the with-block."""
+    folder, folder_path = prefix.scratch("locker")
+    ready, stop = folder_path / "locked", folder_path / "unlock"
+    locker = prefix.start_program('"%s" "%s" "%s\\locked" "%s\\unlock"' % (
+        prefix.win_path(prefix.testbin / "locker.exe"), path, folder, folder))
+    try:
+        assert waits.wait_for(ready.exists), "the locker did not lock " + path
+        yield {}
+    finally:
+        stop.write_bytes(b"")
+        locker.wait()
+
+
+@contextlib.contextmanager
+def failing_icacls(prefix):
+    """A stand-in for the system's icacls.exe that fails, for the with-block:
+    locker.exe, which cannot open the folder icacls is given as its file and
+    ends with 1. Yields the environment in which Wine runs that file."""
+    icacls = system_folder(prefix) / "icacls.exe"
+    kept = icacls.with_name("icacls.exe.wine")
+    if not kept.exists():
+        os.replace(icacls, kept)
+    shutil.copyfile(prefix.testbin / "locker.exe", icacls)
+    try:
+        yield {"WINEDLLOVERRIDES": prefix.env()["WINEDLLOVERRIDES"] + ";icacls.exe=n"}
+    finally:
+        os.replace(kept, icacls)
+
+
+class Reinstall(InstallerTest):
+    def test_a_folder_an_uninstall_left_files_in_is_taken_again(self):
+        log_file, conf = self.inst.home.unix / "logs" / "server.log", self.inst.home.unix / "repository" / "conf" / "wrapper.conf"
+        for edited in (True, False):  # with only the log left, the uninstall's record alone lets the folder in
+            with self.subTest(edited_wrapper_conf=edited):
+                wipe()
+                self.inst.install()
+                log_file.parent.mkdir()
+                log_file.write_bytes(b"written by the server\r\n")
+                kept = conf.read_bytes() + b"wrapper.java.command=D:\\Java\\bin\\java.exe\r\n"
+                if edited:
+                    conf.write_bytes(kept)
+                self.inst.uninstall()
+                self.assertEqual(PREFIX.reg_values(LEFT_FILES_KEY), {LEFT_FILES_VALUE: self.inst.home.win})
+                self.inst.install()
+                self.assertEqual(log_file.read_bytes(), b"written by the server\r\n")
+                self.assertEqual(conf.read_bytes(), kept if edited else (TREE / "repository" / "conf" / "wrapper.conf").read_bytes())
+                self.assertEqual(not_installed(read_log(PREFIX, SETUP_LOG)), ["logs\\"])
+                self.assertIsNone(PREFIX.reg_values(LEFT_FILES_KEY))
+                self.assertEqual(uninstall_entries(), 1)
+
+    def test_a_server_tree_takes_the_programs_beside_its_files(self):
+        home = self.inst.home.unix
+        conf = home / "repository" / "conf" / "wrapper.conf"
+        conf.parent.mkdir(parents=True)
+        own = (TREE / "repository" / "conf" / "wrapper.conf").read_bytes() + b"wrapper.java.command=D:\\Java\\bin\\java.exe\r\n"
+        conf.write_bytes(own)
+        (home / "lib").mkdir()
+        (home / "lib" / "tessaron-server.jar").write_bytes(b"PK the server")
+        (home / "bin").mkdir()
+        (home / "bin" / "tessaron-native.dll").write_bytes(b"MZ the server's library")
+        self.inst.install()
+        self.assertEqual(conf.read_bytes(), own)
+        self.assertEqual(conf.with_name("wrapper.conf.new").read_bytes(), (TREE / "repository" / "conf" / "wrapper.conf").read_bytes())
+        self.assertTrue((home / "lib" / "tessaron-server.jar").is_file())
+        log = read_log(PREFIX, SETUP_LOG)
+        self.assertEqual(not_installed(log), ["bin\\tessaron-native.dll", "lib\\"])
+        # Whoever could write the folder before keeps no right in its tree.
+        win = self.inst.home.win
+        self.assertIn('    "C:\\windows\\system32\\icacls.exe" "%s" /setowner *S-1-5-32-544 /T /Q' % win, log)
+        self.assertTrue(any(line.endswith(icacls_line(win)) for line in log), log)
+        self.assertIn('    "C:\\windows\\system32\\icacls.exe" "%s\\*" /reset /T /Q' % win, log)
+        self.assertEqual(log[-1], "Exit code: 0")
+
+    def test_a_folder_with_an_agent_nobody_recorded_is_refused(self):
+        home = self.inst.home.unix
+        (home / "bin").mkdir(parents=True)
+        shutil.copyfile(TREE / "bin" / AGENT, home / "bin" / AGENT)
+        (home / "bin" / "shortcut.conf").write_bytes(
+            (TREE / "bin" / "shortcut.conf").read_bytes().replace(b"127.0.0.1:8080", b"elsewhere.example:80"))
+        (home / "bin" / "helper.dll").write_bytes(b"MZ a stray library")
+        before = files_and_bytes(home)
+        self.inst.install(expect=EXIT_REFUSED)
+        log = read_log(PREFIX, SETUP_LOG)
+        self.assertTrue(log[-2].startswith(self.inst.home.win + " holds bin\\TessaronAgent.exe, but no installation"), log)
+        self.assertEqual(files_and_bytes(home), before)
+        self.assert_removed(None)
+
+
+class Repair(InstallerTest):
+    def test_the_same_setup_again_brings_back_what_was_deleted(self):
+        self.inst.install()
+        conf = self.inst.home.unix / "repository" / "conf" / "wrapper.conf"
+        edited = conf.read_bytes() + b"wrapper.java.command=D:\\Java\\bin\\java.exe\r\n"
+        conf.write_bytes(edited)
+        home = self.inst.home.win
+        modify = PREFIX.reg_values(TESSARON_KEY)["ModifyPath"]
+        self.assertEqual(modify, '"%s\\Tessaron-Setup.exe"' % home)
+        # Again with the setup, then with the copy that Apps and features' Modify runs.
+        for again in (lambda: self.inst.install(), lambda: run_setup(PREFIX, self.inst.home.unix / makesetup.SETUP, "")):
+            (self.inst.bin.unix / "info.exe").unlink()
+            (menu_folder() / "Tessaron Administration.url").unlink()
+            PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
+            again()
+            self.assertEqual((self.inst.bin.unix / "info.exe").read_bytes(), (TREE / "bin" / "info.exe").read_bytes())
+            self.assertTrue((menu_folder() / "Tessaron Administration.url").is_file())
+            self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], self.inst.run_value)
+            self.assertEqual(conf.read_bytes(), edited)
+            self.assertEqual(uninstall_entries(), 1)
+            self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["ModifyPath"], modify)
+
+
+class FailedUpgrade(InstallerTest):
+    def test_a_check_that_fails_leaves_every_agent_running(self):
+        self.inst.install()
+        conf = self.inst.bin.unix / "shortcut.conf"
+        conf.write_bytes(conf.read_bytes() + b"# edited: the setup keeps it\r\n")
+        pending, pid = self.inst.start_agent()
+        self.addCleanup(pending.wait, 60)  # once tearDown has closed it
+        self.assertEqual(driver.wait_tray_icons(1), 1)
+        list_win = self.inst.bin.win + "\\shortcut.conf"
+        cases = [  # what fails, the line of the log that says so
+            (lambda: failing_icacls(PREFIX), "The access list of %s could not be set: icacls ended with code 1." % self.inst.home.win),
+            (lambda: locked(PREFIX, list_win), "The shortcut list %s cannot be read: another program holds it." % list_win),
+        ]
+        for failing, reason in cases:
+            with self.subTest(reason=reason):
+                with failing() as env:
+                    self.inst.install(expect=EXIT_REFUSED, extra_env=env)
+                log = read_log(PREFIX, SETUP_LOG)
+                self.assertTrue(log[-2].startswith(reason), log)
+                self.assertEqual(log[-1], "Exit code: %d" % EXIT_REFUSED)
+                # Never closed: the same agent still runs.
+                self.assertEqual(driver.window(), pid)
+
+    def test_a_failure_after_the_agents_closed_gives_the_agent_back(self):
+        self.inst.install()
+        refused_server_name(self.inst.home.unix)
+        pending, _ = self.inst.start_agent()
+        self.assertEqual(driver.wait_tray_icons(1), 1)
+        with shell_stand_in() as (env, rec):
+            self.inst.install(expect=EXIT_SHORTCUTS, extra_env=env)
+            [record] = reports.wait_records(rec, 1)
+        self.assertEqual(pending.wait(60).exit_code, 0)
+        self.assertEqual(record.cmdline.decode(), '"C:\\windows\\explorer.exe" "%s\\bin\\TessaronAgent.exe"' % self.inst.home.win)
+
+    def test_an_agent_that_does_not_close_is_ended_and_its_file_replaced(self):
+        # Its menu held open on another desktop, where no window message of
+        # the setup reaches it, for longer than the setup waits.
+        desktop = "OtherSession"
+        keeper_win, keeper_dir = PREFIX.scratch("keeper")
+        PREFIX.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=PREFIX.testbin)
+        hold = keeper_dir / "keeper.hold"
+        hold.write_bytes(b"")
+        keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
+        self.addCleanup(keeper.wait)
+        self.addCleanup(hold.unlink, missing_ok=True)
+        self.assertTrue(reports.wait_records(keeper_dir / "keeper.rec"), "the keeper did not start")
+        self.inst.install()
+        agent_file = self.inst.bin.unix / AGENT
+        older(agent_file)
+        pending = PREFIX.start_program(self.inst.run_value, cwd="C:\\windows\\system32", timeout_ms=300000, desktop=desktop)
+        code, text = driver("-desktop", desktop, "find", 30000)
+        self.assertEqual(code, 0, "the agent did not start on the other desktop")
+        window = text.split()[3]
+        shown = waits.wait_for(lambda: driver("-desktop", desktop, "hasicon", window)[0], lambda code: code == 0)
+        self.assertEqual(shown, 0, "the agent's icon did not appear")
+        out = PREFIX.folder / "held-menu.txt"
+        with open(out, "wb") as o:
+            held = subprocess.Popen(["wine", PREFIX.win_path(PREFIX.testbin / "traydriver.exe"), "-desktop", desktop,
+                                     "menu", "60000", "w" * 25 + "e"], env=PREFIX.env(), stdin=subprocess.DEVNULL,
+                                    stdout=o, stderr=subprocess.DEVNULL)
+        self.addCleanup(out.unlink, missing_ok=True)
+        self.addCleanup(held.wait, 180)
+        self.assertTrue(waits.wait_for(lambda: "opened" in out.read_text(errors="replace")), "the menu did not open")
+        self.inst.install()
+        self.assertEqual(agent_file.read_bytes(), (TREE / "bin" / AGENT).read_bytes())
+        self.assertFalse(pending.wait(60).timed_out)
+        self.assertTrue(any(line.endswith("did not close: it has been ended.") for line in read_log(PREFIX, SETUP_LOG)))
+
+    def test_an_agent_file_held_by_another_program_fails_the_upgrade(self):
+        self.inst.install()
+        agent_file = self.inst.bin.unix / AGENT
+        older(agent_file)
+        old = agent_file.read_bytes()
+        with locked(PREFIX, self.inst.bin.win + "\\" + AGENT):
+            self.inst.install(expect=EXIT_REFUSED)
+        self.assertEqual(agent_file.read_bytes(), old)
+        log = read_log(PREFIX, SETUP_LOG)
+        self.assertTrue(log[-2].startswith("%s\\%s cannot be replaced: another program holds it." % (self.inst.bin.win, AGENT)), log)
 
 if __name__ == "__main__":
     unittest.main()
