@@ -187,6 +187,7 @@ class Install(InstallerTest):
             "EstimatedSize": size_kb,
             "NoModify": 1,
             "NoRepair": 1,
+            "ParentsMade": "C:\\t",  # the tests' C:\t is made by the setup
         })
         # The sample's URL entry ends in '|', so the maker reads its icon field.
         self.assertEqual((menu_folder() / "Tessaron Administration.url").read_bytes(),
