@@ -11,6 +11,16 @@
 ; counts as changed.
 
 Var KeptSomething  ; 1 when the uninstaller has left files behind
+; "|<path>|" for each file and folder the uninstaller has said it kept, so
+; that a folder's list names only the others.
+Var KeptNamed
+
+${Using:StrFunc} UnStrStr
+
+!macro NoteKept PATH
+    StrCpy $KeptNamed "$KeptNamed|${PATH}|"
+    StrCpy $KeptSomething 1
+!macroend
 
 ; $R0 = "<size> <write time high> <write time low>" of FILE, "" when it cannot be read.
 !macro StampOf FILE
@@ -59,7 +69,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
     Delete $R5
     ${If} ${FileExists} $R5
         ${Detail} "$(FileInUse)"
-        StrCpy $KeptSomething 1
+        !insertmacro NoteKept $R5
     ${EndIf}
 !macroend
 
@@ -74,7 +84,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
             !insertmacro RemoveInstalled "${REL}"
         ${Else}
             ${Detail} "$(FileKept)"
-            StrCpy $KeptSomething 1
+            !insertmacro NoteKept $R5
         ${EndIf}
     ${EndIf}
 !macroend
@@ -82,7 +92,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
 ; Removes the folder $R5 if it is empty, waiting a few seconds for a program
 ; that has just left it (it is still the shortcut maker's console's current
 ; folder for a moment); a folder that still holds files stays, named with
-; what it holds.
+; what it holds that has not been named already.
 !macro RemoveFolderFunction
 Function un.RemoveFolder
     ${For} $R8 1 25
@@ -105,17 +115,26 @@ Function un.RemoveFolder
         ${EndIf}
         Sleep 200
     ${Next}
-    ${Detail} "$(FolderKept)"
-    StrCpy $KeptSomething 1
+    StrCpy $R8 "$(FolderKeptNamed)"
     FindFirst $R6 $R7 "$R5\*.*"
     ${DoWhile} $R7 != ""
+        ${UnStrStr} $R9 $KeptNamed "|$R5\$R7|"
         ${If} $R7 != "."
         ${AndIf} $R7 != ".."
+        ${AndIf} $R9 == ""
+            ${If} $R8 != ""
+                ${Detail} "$(FolderKept)"
+                StrCpy $R8 ""
+            ${EndIf}
             ${Detail} "    $R7"
         ${EndIf}
         FindNext $R6 $R7
     ${Loop}
     FindClose $R6
+    ${If} $R8 != ""
+        ${Detail} $R8
+    ${EndIf}
+    !insertmacro NoteKept $R5
 FunctionEnd
 !macroend
 

@@ -9,11 +9,11 @@ LangString LogSetupStarted ${LANG_FRENCH} "Installation de ${DISPLAY_NAME}, lanc
 LangString LogUninstallStarted ${LANG_ENGLISH} "${DISPLAY_NAME} uninstall, started as: $R0"
 LangString LogUninstallStarted ${LANG_FRENCH} "Désinstallation de ${DISPLAY_NAME}, lancée par : $R0"
 
-LangString LogIs ${LANG_ENGLISH} "These details are also written to $TEMP\${SETUP_LOG}."
-LangString LogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $TEMP\${SETUP_LOG}."
+LangString LogIs ${LANG_ENGLISH} "These details are also written to $LogPath."
+LangString LogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $LogPath."
 
-LangString UnLogIs ${LANG_ENGLISH} "These details are also written to $TEMP\${UNINSTALL_LOG}."
-LangString UnLogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $TEMP\${UNINSTALL_LOG}."
+LangString UnLogIs ${LANG_ENGLISH} "These details are also written to $LogPath."
+LangString UnLogIs ${LANG_FRENCH} "Ces détails sont aussi écrits dans $LogPath."
 
 LangString LogExitCode ${LANG_ENGLISH} "Exit code: $R0"
 LangString LogExitCode ${LANG_FRENCH} "Code de sortie : $R0"
@@ -90,6 +90,9 @@ LangString FileInUse ${LANG_FRENCH} "Impossible de supprimer $R5 (en cours d'uti
 LangString FolderKept ${LANG_ENGLISH} "Kept the folder $R5: it holds files that setup did not install:"
 LangString FolderKept ${LANG_FRENCH} "Le dossier $R5 est conservé : il contient des fichiers que l'installation n'a pas installés :"
 
+LangString FolderKeptNamed ${LANG_ENGLISH} "Kept the folder $R5 for what it holds, named above."
+LangString FolderKeptNamed ${LANG_FRENCH} "Le dossier $R5 est conservé pour ce qu'il contient, nommé plus haut."
+
 LangString KeptBox ${LANG_ENGLISH} "Tessaron has been removed. Files that were added or changed since the installation have been kept in $INSTDIR; the details list them."
 LangString KeptBox ${LANG_FRENCH} "Tessaron a été supprimé. Les fichiers ajoutés ou modifiés depuis l'installation ont été conservés dans $INSTDIR ; les détails en donnent la liste."
 
@@ -113,3 +116,33 @@ LangString ListNotReadable ${LANG_FRENCH} "La liste de raccourcis $R5 ne peut pa
 
 LangString FileNotWritable ${LANG_ENGLISH} "$R5 cannot be replaced: another program holds it. Nothing has been replaced."
 LangString FileNotWritable ${LANG_FRENCH} "$R5 ne peut pas être remplacé : un autre programme le tient. Rien n'a été remplacé."
+
+LangString Usage ${LANG_ENGLISH} "Tessaron-Setup.exe [/S] [/D=<folder>] [/URL=<base URL>] [/LOG=<file>] [/?]$\r$\n$\r$\n\
+/S: silent, with no pages and no boxes (/s too).$\r$\n\
+/D=<folder>: the installation's folder; unquoted it comes last, in quotes ($\"/D=<folder>$\" or /D=$\"<folder>$\") anywhere.$\r$\n\
+/URL=<base URL>: the Tessaron server's address, http:// or https://.$\r$\n\
+/LOG=<file>: the log, instead of %TEMP%\${SETUP_LOG}; each run is added to it.$\r$\n\
+/?: this text.$\r$\n$\r$\n\
+Exit codes: 0 installed, 1 cancelled, 2 refused or stopped, 3 shortcuts not made, 4 another setup or uninstaller of Tessaron is running, 740 not run as an administrator."
+LangString Usage ${LANG_FRENCH} "Tessaron-Setup.exe [/S] [/D=<dossier>] [/URL=<URL de base>] [/LOG=<fichier>] [/?]$\r$\n$\r$\n\
+/S : silencieux, sans pages ni boîtes (/s aussi).$\r$\n\
+/D=<dossier> : le dossier de l'installation ; sans guillemets il vient en dernier, entre guillemets ($\"/D=<dossier>$\" ou /D=$\"<dossier>$\") n'importe où.$\r$\n\
+/URL=<URL de base> : l'adresse du serveur Tessaron, http:// ou https://.$\r$\n\
+/LOG=<fichier> : le journal, au lieu de %TEMP%\${SETUP_LOG} ; chaque exécution y est ajoutée.$\r$\n\
+/? : ce texte.$\r$\n$\r$\n\
+Codes de sortie : 0 installé, 1 annulé, 2 refusé ou interrompu, 3 raccourcis non créés, 4 une autre installation ou désinstallation de Tessaron est en cours, 740 pas lancé en tant qu'administrateur."
+
+LangString UnknownSwitch ${LANG_ENGLISH} "Unknown switch: $CmdUnknown"
+LangString UnknownSwitch ${LANG_FRENCH} "Option inconnue : $CmdUnknown"
+
+LangString SwitchInFolder ${LANG_ENGLISH} "The folder $\"$CmdFolder$\" ends in $CmdSwitchAfter, which looks like a switch: without quotes, /D= takes the rest of the command line. Put /D= last, or in quotes: $\"/D=<folder>$\"."
+LangString SwitchInFolder ${LANG_FRENCH} "Le dossier $\"$CmdFolder$\" se termine par $CmdSwitchAfter, qui ressemble à une option : sans guillemets, /D= prend toute la fin de la ligne de commande. Mettez /D= en dernier, ou entre guillemets : $\"/D=<dossier>$\"."
+
+LangString FolderGivenAs ${LANG_ENGLISH} "The folder $\"$FolderGiven$\" is $INSTDIR."
+LangString FolderGivenAs ${LANG_FRENCH} "Le dossier $\"$FolderGiven$\" est $INSTDIR."
+
+LangString FolderTooLong ${LANG_ENGLISH} "The folder $\"$INSTDIR$\" is too long: the deepest path of the installation in it would hold $R2 characters, more than the $R3 that Windows allows. Choose a shorter one."
+LangString FolderTooLong ${LANG_FRENCH} "Le dossier $\"$INSTDIR$\" est trop long : le chemin le plus profond de l'installation y aurait $R2 caractères, plus que les $R3 que Windows permet. Choisissez-en un plus court."
+
+LangString SetupBusy ${LANG_ENGLISH} "Another setup or uninstaller of Tessaron is running. Try again once it has ended."
+LangString SetupBusy ${LANG_FRENCH} "Une autre installation ou désinstallation de Tessaron est en cours. Réessayez quand elle sera terminée."

@@ -1,14 +1,15 @@
 ; Tessaron-Setup.exe: installs the make dist tree (into $PROGRAMFILES\Tessaron
 ; unless another folder is chosen), makes the installing user's Start-menu
 ; shortcuts, starts the agent at every user's logon and registers the
-; uninstaller in Apps and features; it and the uninstaller write a log in
-; the temporary folder. tools/makesetup.py compiles it with these defines,
+; uninstaller in Apps and features; it and the uninstaller write a log (see
+; log.nsh). tools/makesetup.py compiles it with these defines,
 ; all read from the tree and the agent's version block:
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
+;   TREE_DEEPEST_FILE and TREE_DEEPEST_FOLDER (its longest paths' lengths),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
 ;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
 ; Silent: Tessaron-Setup.exe /S [/D=C:\Folder], the folder also in quotes:
-; "/D=C:\Some Folder".
+; "/D=C:\Some Folder"; cmdline.nsh reads every switch.
 
 Unicode true
 ManifestDPIAware true
@@ -93,6 +94,7 @@ ${Using:StrFunc} StrTok
 !include "lang.nsh"
 !include "folder.nsh"
 !include "agent.nsh"
+!include "cmdline.nsh"
 !include "files.nsh"
 !include "upgrade.nsh"
 !include "maker.nsh"
@@ -106,6 +108,8 @@ ${Using:StrFunc} StrTok
 !insertmacro TreeNameFunction
 !insertmacro AdoptFolderFunction
 !insertmacro CheckBeforeClosingFunction
+!insertmacro RemoveParentsMadeFunction ""
+!insertmacro RemoveParentsMadeFunction "un."
 !insertmacro RunMakerFunction ""
 !insertmacro RunMakerFunction "un."
 
@@ -123,15 +127,15 @@ ${Using:StrFunc} StrTok
 !macroend
 
 Function .onInit
+    Call ReadCommandLine
+    Call ShowUsageIfAsked
+    Call TakeSetupLock
     !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
     !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
-    Call RequestedFolder
-    ${If} $R6 = 1
-        StrCpy $INSTDIR $R0
-    ${EndIf}
+    Call TakeCommandLine
     ; An interactive setup checks the folder as the user leaves its page.
     ${If} ${Silent}
-        Call CheckFolder
+        Call CheckGivenFolder
         ${If} $R0 != ""
             !insertmacro QuitWith ${EXIT_ABORTED} $R0
         ${EndIf}
@@ -139,8 +143,10 @@ Function .onInit
 FunctionEnd
 
 Function LeaveDirectoryPage
-    Call CheckFolder
+    Call ReadFolderPage
+    Call CheckGivenFolder
     ${If} $R0 != ""
+        ${LogLine} $R0
         MessageBox MB_OK|MB_ICONEXCLAMATION $R0
         Abort
     ${EndIf}
@@ -160,6 +166,8 @@ Function LogCancelled
 FunctionEnd
 
 Function un.onInit
+    Call un.ReadCommandLine
+    Call un.TakeSetupLock
     !insertmacro OpenLog "${UNINSTALL_LOG}" "$(LogUninstallStarted)"
     !insertmacro RefuseNonAdministrator "$(UnNeedsAdmin)"
 FunctionEnd
@@ -211,10 +219,12 @@ Section "Tessaron"
     ${AndIf} ${FileExists} "$R0\${UNINSTALLER}"
         StrCpy $R5 $R0
         ${Detail} "$(RemovingOther)"
-        ExecWait '"$R0\${UNINSTALLER}" /S _?=$R0'
+        ReadRegStr $OtherParentsMade HKLM "${UNINST_KEY}" "ParentsMade"
+        !insertmacro RunUnderSetupLock '"$R0\${UNINSTALLER}" /S _?=$R0'
         !insertmacro CarryOverKept $R0
         Delete "$R0\${UNINSTALLER}"
         RMDir "$R0"
+        !insertmacro RemoveParentsMade "" $R0 $OtherParentsMade
     ${EndIf}
 
     !insertmacro InstallTree
@@ -227,6 +237,7 @@ Section "Tessaron"
     WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\bin\${AGENT}"
     WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
+    Call RecordParentsMade
     WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     ; Modify runs the setup's copy: the same version again repairs.
@@ -289,6 +300,8 @@ Section "Uninstall"
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro RemoveFolder "$INSTDIR"
     Call un.RecordLeftFolder
+    ReadRegStr $R6 HKLM "${UNINST_KEY}" "ParentsMade"
+    !insertmacro RemoveParentsMade "un." $INSTDIR $R6
     ${If} $KeptSomething = 1
         MessageBox MB_OK|MB_ICONINFORMATION "$(KeptBox)" /SD IDOK
     ${EndIf}

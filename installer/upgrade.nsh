@@ -75,6 +75,9 @@ FunctionEnd
 ; agent holds, is checked here only when no agent runs it; CloseAgent checks
 ; it again once they have ended.
 Function CheckBeforeClosing
+    ; Before the folder is made: the parent folders that the setup makes go
+    ; again with the installation.
+    Call NoteParentsMade
     Call LockFolder
     ${If} $R6 != 0
         RMDir $INSTDIR

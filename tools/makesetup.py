@@ -179,13 +179,25 @@ def tree_macros(tree):
     return "\n".join(install + [""] + remove + [""] + carry + [""] + writable + [""] + known + [""] + listing) + "\n"
 
 
+def deepest_paths(tree):
+    """The lengths of the longest file and folder path below the
+    installation's folder, with their leading backslash: the tree's, the
+    uninstaller, the .new copies and the shortcuts that the list puts into bin."""
+    files = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_file()]
+    files += ["Uninstall.exe"] + [rel + ".new" for rel in KEPT_IF_CHANGED]
+    files += bin_links((tree / "bin" / "shortcut.conf").read_bytes())
+    folders = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_dir()]
+    return {"TREE_DEEPEST_FILE": str(max(len("/" + rel) for rel in files)),
+            "TREE_DEEPEST_FOLDER": str(max(len("/" + rel) for rel in folders))}
+
+
 def build(dest, tree, signer=None):
     """Compiles dest/Tessaron-Setup.exe from the tree; signs it (and its
     uninstaller) with signer. Returns its path."""
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
     out = dest / SETUP
     size = sum(p.stat().st_size for p in tree.rglob("*") if p.is_file())
-    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size))
+    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
     if signer:
         import sign
         defines["SIGN_COMMAND"] = sign.command(defines["DISPLAY_NAME"] + " Setup")

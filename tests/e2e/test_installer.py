@@ -19,12 +19,12 @@ import makesetup
 from harness import Prefix, agent, maker, reports, waits
 from harness.agent import ABOUT, CLOSE, choose, system_folder
 from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY, UNINSTALL_LOG,
-                               SetupInstallation, read_log, run_setup)
+                               SetupInstallation, log_runs, read_log, run_setup)
 
 PREFIX = Prefix.from_environment()
 driver = agent.TrayDriver(PREFIX)
 
-EXIT_REFUSED, EXIT_SHORTCUTS = 2, 3
+EXIT_REFUSED, EXIT_SHORTCUTS, EXIT_BUSY = 2, 3, 4
 AGENT = "TessaronAgent.exe"
 BUILT = PREFIX.folder / "setup"
 SETUP = BUILT / makesetup.SETUP
@@ -109,7 +109,8 @@ def wipe():
         shutil.rmtree(menu_folder(programs), ignore_errors=True)
         for name in sample_desktop_copies():
             (desktop / name).unlink(missing_ok=True)
-    for folder in (PREFIX.drive_c / "t", PREFIX.drive_c / "Apps", PREFIX.unix_path(PREFIX.program_files) / "Tessaron"):
+    for folder in (PREFIX.drive_c / "t", PREFIX.drive_c / "Apps", PREFIX.drive_c / "Tess", PREFIX.drive_c / "deploy",
+                   PREFIX.unix_path(PREFIX.program_files) / "Tessaron"):
         shutil.rmtree(folder, ignore_errors=True)
     for log in (SETUP_LOG, UNINSTALL_LOG):
         (PREFIX.user_folder("Temp") / log).unlink(missing_ok=True)
@@ -199,6 +200,7 @@ class Install(InstallerTest):
             "EstimatedSize": size_kb,
             "ModifyPath": '"%s\\Tessaron-Setup.exe"' % home,
             "NoRepair": 1,
+            "ParentsMade": "C:\\t",  # the tests' C:\t is made by the setup
         })
         # The sample's URL entry ends in '|', so the maker reads its icon field.
         self.assertEqual((menu_folder() / "Tessaron Administration.url").read_bytes(),
@@ -646,6 +648,165 @@ class FailedUpgrade(InstallerTest):
         self.assertEqual(agent_file.read_bytes(), old)
         log = read_log(PREFIX, SETUP_LOG)
         self.assertTrue(log[-2].startswith("%s\\%s cannot be replaced: another program holds it." % (self.inst.bin.win, AGENT)), log)
+
+
+def setup_command(arguments):
+    return '"%s"%s' % (PREFIX.win_path(SETUP), arguments)
+
+
+def drive_c_state():
+    """What a refused or waiting setup must leave as it was: C:\\t's files
+    and the folders on C:\\."""
+    return files_and_bytes(PREFIX.drive_c / "t"), sorted(p.name for p in PREFIX.drive_c.iterdir())
+
+
+class CommandLines(InstallerTest):
+    def test_folders_as_deployment_scripts_write_them_are_installed_in_their_canonical_form(self):
+        cases = [  # /D= as given, the folder installed
+            (" /D=C:/Apps/Tessaron", "C:\\Apps\\Tessaron"),
+            (' /D="C:\\Apps\\Tessaron Two"', "C:\\Apps\\Tessaron Two"),
+            # Outside Program Files, whatever the text says: it gets its access list.
+            (" /D=C:\\Program Files\\..\\Tess", "C:\\Tess"),
+            (" /D=C:\\t\\.\\Tessaron Server\\", "C:\\t\\Tessaron Server"),
+        ]
+        for arguments, home in cases:
+            with self.subTest(arguments=arguments):
+                wipe()
+                inst = SetupInstallation(PREFIX, home, SETUP)
+                run_setup(PREFIX, SETUP, arguments)
+                self.assert_installed(inst)
+                self.assertEqual(PREFIX.reg_values(TESSARON_KEY)["InstallLocation"], home)
+                self.assertIn(icacls_line(home), "\n".join(read_log(PREFIX, SETUP_LOG)))
+
+    def test_lower_case_s_is_silent(self):
+        run = PREFIX.run_program(setup_command(" /s /D=" + self.inst.home.win), timeout_ms=180000)
+        self.assertEqual((run.exit_code, run.timed_out, run.boxes), (0, False, []))
+        self.assert_installed(self.inst)
+
+    def test_refused_command_lines_quote_the_folder_as_given_and_write_nothing(self):
+        (PREFIX.drive_c / "t").mkdir()
+        (PREFIX.drive_c / "t" / "a file").write_bytes(b"not a folder")
+        long_folder = "C:\\t\\" + "y" * 240
+        cases = [  # the arguments after /S, what the log says, whether the console says it too
+            (" /D=C:\\Apps\\x /quiet", ['The folder "C:\\Apps\\x /quiet" ends in /quiet, which looks like a switch'], True),
+            (" /quiet /D=C:\\Apps\\x", ["Unknown switch: /quiet", "", "Tessaron-Setup.exe [/S] [/D=<folder>]"], True),
+            (" /D=" + long_folder, ['The folder "%s" is too long: the deepest path of the installation in it would '
+                                    'hold 278 characters, more than the 259' % long_folder], False),
+            (' "/D=C:/t/a file"', ['The folder "C:/t/a file" is C:\\t\\a file.', "C:\\t\\a file is a file, not a folder."],
+             False),
+        ]
+        before = drive_c_state()
+        for arguments, said, on_console in cases:
+            with self.subTest(arguments=arguments):
+                run = run_setup(PREFIX, SETUP, arguments, expect=EXIT_REFUSED)
+                log = log_runs(read_log(PREFIX, SETUP_LOG))[-1]
+                at = next(i for i, line in enumerate(log) if line.startswith(said[0]))
+                self.assertEqual([line[:len(text)] for line, text in zip(log[at:], said)], said, log)
+                self.assertEqual(log[-1], "Exit code: %d" % EXIT_REFUSED)
+                self.assertEqual(run.stdout.decode("latin-1").startswith(said[0]), on_console, run.stdout)
+                self.assertEqual(drive_c_state(), before)
+                self.assert_removed(None)
+
+    def test_usage(self):
+        run = PREFIX.run_program(setup_command(" /?"))
+        self.assertEqual(run.exit_code, 0)
+        [box] = run.boxes
+        text = box.text.decode("latin-1")
+        for switch in ("[/S]", "/s too", "/D=<folder>", "/URL=<base URL>", "/LOG=<file>", "/?", "4 another setup"):
+            self.assertIn(switch, text)
+        self.assertEqual(box.icon, "information")
+        self.assertEqual(run.stdout.decode("latin-1"), text + "\r\n")
+        # Asked for the usage, it writes nothing, not even its log.
+        self.assertEqual(read_log(PREFIX, SETUP_LOG), [])
+
+
+class OneSetupAtATime(InstallerTest):
+    def test_a_setup_and_an_uninstaller_started_while_a_setup_runs_end_at_once(self):
+        self.inst.install()
+        # An upgrade that waits for bin\\TessaronAgent.exe, which a program
+        # holds open, until the test lets go of it.
+        lock_dir = PREFIX.folder / "lock"
+        shutil.rmtree(lock_dir, ignore_errors=True)
+        lock_dir.mkdir()
+        ready, stop = lock_dir / "locked", lock_dir / "unlock"
+        locker = PREFIX.start_program('"%s" "%s\\%s" "%s" "%s"' % (
+            PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.bin.win, AGENT, PREFIX.win_path(ready),
+            PREFIX.win_path(stop)))
+        self.addCleanup(locker.wait)
+        self.addCleanup(stop.write_bytes, b"")
+        self.assertTrue(waits.wait_for(ready.exists), "the locker did not lock the agent")
+        first_log = PREFIX.drive_c / "deploy" / "first.log"
+        first = PREFIX.start_program(setup_command(" /S /LOG=%s /D=%s" % (PREFIX.win_path(first_log), self.inst.home.win)),
+                                     timeout_ms=180000)
+        # Its log is opened once it holds the lock.
+        self.assertTrue(waits.wait_for(first_log.exists), "the first setup did not start")
+        (PREFIX.user_folder("Temp") / SETUP_LOG).unlink()
+        (PREFIX.user_folder("Temp") / UNINSTALL_LOG).unlink(missing_ok=True)
+        entry, before = PREFIX.reg_values(TESSARON_KEY), drive_c_state()
+        other = SetupInstallation(PREFIX, "C:\\t\\Other", SETUP)
+        for command in (setup_command(" /S /D=" + other.home.win),
+                        '"%s" /S _?=%s' % (self.inst.uninstaller, self.inst.home.win)):
+            with self.subTest(command=command):
+                run = PREFIX.run_program(command, timeout_ms=60000)
+                self.assertEqual((run.exit_code, run.boxes), (EXIT_BUSY, []))
+                self.assertEqual(drive_c_state(), before)
+                self.assertEqual(PREFIX.reg_values(TESSARON_KEY), entry)
+                self.assertEqual((read_log(PREFIX, SETUP_LOG), read_log(PREFIX, UNINSTALL_LOG)), ([], []))
+        stop.write_bytes(b"")
+        self.assertEqual(first.wait().exit_code, 0)
+        self.assert_installed(self.inst)
+        self.assertEqual(log_runs(first_log.read_bytes().decode("utf-16").splitlines())[-1][-1], "Exit code: 0")
+
+
+class Logs(InstallerTest):
+    def test_a_log_named_on_the_command_line(self):
+        run_setup(PREFIX, SETUP, " /LOG=C:\\deploy\\t.log /D=" + self.inst.home.win)
+        log = (PREFIX.drive_c / "deploy" / "t.log").read_bytes().decode("utf-16").splitlines()
+        self.assertIn("These details are also written to C:\\deploy\\t.log.", log)
+        self.assertEqual(log[-1], "Exit code: 0")
+        self.assertEqual(read_log(PREFIX, SETUP_LOG), [])
+
+    def test_each_run_is_added_to_the_default_log_after_the_one_before(self):
+        self.inst.install()
+        run_setup(PREFIX, SETUP, " /D=", expect=EXIT_REFUSED)
+        first, second = log_runs(read_log(PREFIX, SETUP_LOG))
+        self.assertIn("Tessaron 2.0 setup, started as: ", first[0])
+        self.assertTrue(first[0].endswith(self.inst.home.win), first[0])
+        self.assertEqual(first[-1], "Exit code: 0")
+        self.assertTrue(second[0].endswith(" /S /D="), second[0])
+        self.assertEqual(second[-1], "Exit code: %d" % EXIT_REFUSED)
+        self.assertLessEqual(first[0][:19], second[0][:19])
+
+    def test_the_uninstall_log_names_each_kept_file_once(self):
+        self.inst.install()
+        conf = self.inst.home.unix / "repository" / "conf" / "wrapper.conf"
+        conf.write_bytes(conf.read_bytes() + b"wrapper.java.command=D:\\Java\\bin\\java.exe\r\n")
+        (self.inst.home.unix / "logs").mkdir()
+        (self.inst.home.unix / "logs" / "server.log").write_bytes(b"written by the server\r\n")
+        self.inst.uninstall()
+        log = log_runs(read_log(PREFIX, UNINSTALL_LOG))[-1]
+        home = self.inst.home.win
+        self.assertEqual([line for line in log if "wrapper.conf" in line],
+                         ["Kept %s\\repository\\conf\\wrapper.conf: it has been changed since it was installed." % home])
+        self.assertEqual([line for line in log if "logs" in line], ["    logs"])
+        self.assertIn("Kept the folder %s: it holds files that setup did not install:" % home, log)
+
+    def test_the_uninstaller_and_a_move_remove_the_parent_folders_the_setup_made(self):
+        apps = PREFIX.drive_c / "Apps"
+        (PREFIX.drive_c / "t").mkdir()
+        deep = SetupInstallation(PREFIX, "C:\\Apps\\Deep\\Tessaron", SETUP)
+        deep.install()
+        deep.uninstall()
+        self.assertFalse(apps.exists())
+        self.assertTrue((PREFIX.drive_c / "t").exists())
+        deep.install()
+        self.inst.install()
+        self.assertFalse(apps.exists())
+        self.assert_installed(self.inst)
+        # C:\\t was there before: it stays.
+        self.inst.uninstall()
+        self.assertEqual(sorted(p.name for p in (PREFIX.drive_c / "t").iterdir()), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,7 @@
 """Tessaron-Setup.exe as the tests and the demo drive it: silent installs
 and uninstalls, the registry keys the setup writes and its logs."""
+import re
+
 from harness import waits
 from harness.agent import TrayDriver, logon_command
 from harness.prefix import Installation
@@ -19,6 +21,17 @@ def read_log(prefix, name):
     """The lines of the setup's or the uninstaller's log in %TEMP%, [] when there is none."""
     path = prefix.user_folder("Temp") / name
     return path.read_bytes().decode("utf-16").splitlines() if path.exists() else []
+
+
+def log_runs(lines):
+    """The runs in a log's lines, each a list that starts with the line
+    naming the program, after the date and time it started."""
+    runs = []
+    for line in lines:
+        if re.match(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ", line) or not runs:
+            runs.append([])
+        runs[-1].append(line)
+    return runs
 
 
 def run_setup(prefix, setup, arguments, expect=0, extra_env=None):
