@@ -723,38 +723,36 @@ class CommandLines(InstallerTest):
 class OneSetupAtATime(InstallerTest):
     def test_a_setup_and_an_uninstaller_started_while_a_setup_runs_end_at_once(self):
         self.inst.install()
-        # An upgrade that waits for bin\\TessaronAgent.exe, which a program
-        # holds open, until the test lets go of it.
-        lock_dir = PREFIX.folder / "lock"
-        shutil.rmtree(lock_dir, ignore_errors=True)
-        lock_dir.mkdir()
-        ready, stop = lock_dir / "locked", lock_dir / "unlock"
-        locker = PREFIX.start_program('"%s" "%s\\%s" "%s" "%s"' % (
-            PREFIX.win_path(PREFIX.testbin / "locker.exe"), self.inst.bin.win, AGENT, PREFIX.win_path(ready),
-            PREFIX.win_path(stop)))
-        self.addCleanup(locker.wait)
-        self.addCleanup(stop.write_bytes, b"")
-        self.assertTrue(waits.wait_for(ready.exists), "the locker did not lock the agent")
+        # A move that waits for the earlier installation's uninstaller: a
+        # recorder in its place, which runs until the test lets go of it.
+        # The real uninstaller, kept elsewhere, is the one that tries its luck.
+        home = self.inst.home.unix
+        real = PREFIX.scratch("real-uninstaller")
+        shutil.copyfile(home / "Uninstall.exe", real.unix / "Uninstall.exe")
+        shutil.copyfile(PREFIX.testbin / "recorder.exe", home / "Uninstall.exe")
+        hold = home / "Uninstall.hold"
+        hold.write_bytes(b"")
+        self.addCleanup(hold.unlink, missing_ok=True)
+        moved = SetupInstallation(PREFIX, "C:\\t\\Moved", SETUP)
         first_log = PREFIX.drive_c / "deploy" / "first.log"
-        first = PREFIX.start_program(setup_command(" /S /LOG=%s /D=%s" % (PREFIX.win_path(first_log), self.inst.home.win)),
+        first = PREFIX.start_program(setup_command(" /S /LOG=%s /D=%s" % (PREFIX.win_path(first_log), moved.home.win)),
                                      timeout_ms=180000)
-        # Its log is opened once it holds the lock.
-        self.assertTrue(waits.wait_for(first_log.exists), "the first setup did not start")
-        (PREFIX.user_folder("Temp") / SETUP_LOG).unlink()
+        reports.wait_records(home / "Uninstall.rec", 1)  # the first setup holds the lock and waits
+        (PREFIX.user_folder("Temp") / SETUP_LOG).unlink(missing_ok=True)
         (PREFIX.user_folder("Temp") / UNINSTALL_LOG).unlink(missing_ok=True)
         entry, before = PREFIX.reg_values(TESSARON_KEY), drive_c_state()
         other = SetupInstallation(PREFIX, "C:\\t\\Other", SETUP)
         for command in (setup_command(" /S /D=" + other.home.win),
-                        '"%s" /S _?=%s' % (self.inst.uninstaller, self.inst.home.win)):
+                        '"%s\\Uninstall.exe" /S _?=%s' % (real.win, self.inst.home.win)):
             with self.subTest(command=command):
                 run = PREFIX.run_program(command, timeout_ms=60000)
                 self.assertEqual((run.exit_code, run.boxes), (EXIT_BUSY, []))
                 self.assertEqual(drive_c_state(), before)
                 self.assertEqual(PREFIX.reg_values(TESSARON_KEY), entry)
                 self.assertEqual((read_log(PREFIX, SETUP_LOG), read_log(PREFIX, UNINSTALL_LOG)), ([], []))
-        stop.write_bytes(b"")
+        hold.unlink()
         self.assertEqual(first.wait().exit_code, 0)
-        self.assert_installed(self.inst)
+        self.assert_installed(moved)
         self.assertEqual(log_runs(first_log.read_bytes().decode("utf-16").splitlines())[-1][-1], "Exit code: 0")
 
 
