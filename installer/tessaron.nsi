@@ -7,8 +7,8 @@
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
 ;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
-; Silent: Tessaron-Setup.exe /S [/D=C:\Folder], the folder also in quotes:
-; "/D=C:\Some Folder".
+; Silent: Tessaron-Setup.exe /S [/URL=<server's base URL>] [/D=C:\Folder],
+; the folder also in quotes: "/D=C:\Some Folder".
 
 Unicode true
 ManifestDPIAware true
@@ -61,6 +61,7 @@ Var Upgrading     ; 1 when the folder held an installation already
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
+Page custom AddressPage AddressPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 ; The details stay until the user moves on: they say what was kept and why.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
@@ -96,6 +97,7 @@ ${Using:StrFunc} StrTok
 !include "files.nsh"
 !include "upgrade.nsh"
 !include "maker.nsh"
+!include "address.nsh"
 !include "${TREE_NSH}"
 
 !insertmacro DetailLinesFunction ""
@@ -122,6 +124,7 @@ ${Using:StrFunc} StrTok
 Function .onInit
     !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
     !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
+    Call ChooseServerAddress
     Call RequestedFolder
     ${If} $R6 = 1
         StrCpy $INSTDIR $R0
@@ -190,8 +193,6 @@ Section "Tessaron"
     ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
         StrCpy $Upgrading 1
     ${EndIf}
-    ; Before an earlier installation elsewhere removes its logon entry.
-    Call ReadServerAddress
     ; The main program in quotes, so that no leading piece of a folder with spaces is
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
@@ -222,6 +223,7 @@ Section "Tessaron"
     ${EndIf}
 
     !insertmacro InstallTree
+    Call AddressIntoList
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -264,6 +266,7 @@ Section "Tessaron"
         Abort
     ${EndIf}
 
+    Call WriteServerAddress
     WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $AgentCommand
     ; An interactive install starts the agent from its finish page; a silent
     ; one only gives back the agent it had to close.
@@ -286,6 +289,7 @@ Section "Uninstall"
         ${EndIf}
     ${EndIf}
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+    Call un.ForgetServerAddress
 
     !insertmacro RemoveTree
     Delete "$INSTDIR\${UNINSTALLER}"
