@@ -222,6 +222,7 @@ Section "Tessaron"
         RMDir "$R0"
     ${EndIf}
 
+    Call RemoveInstalledShortcuts
     !insertmacro InstallTree
     Call AddressIntoList
     SetOutPath "$INSTDIR"

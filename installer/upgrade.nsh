@@ -1,5 +1,23 @@
-; What an upgrade keeps of the installation it replaces, besides the
-; configuration that files.nsh keeps in place.
+; What an upgrade takes away of the installation it replaces, and what it
+; keeps besides the configuration that files.nsh keeps in place.
+
+; An upgrade in the installation's own folder: the installed shortcut maker
+; removes every user's shortcuts with the installed list before the new list
+; replaces it, so that a shortcut that the new list renames or drops goes
+; too; the new ones are made after the files. Only where the uninstall key
+; says the installation is: the setup, an administrator's program, runs no
+; program of a folder that it did not install.
+Function RemoveInstalledShortcuts
+    ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
+    ${If} $R1 == $INSTDIR
+    ${AndIf} ${FileExists} "$INSTDIR\bin\${MAKER}"
+        StrCpy $R7 "-p tessaron -a -q -d"
+        Call RunMaker
+        ${If} $R6 != "0"
+            ${Detail} "$(ShortcutsNotRemoved)"
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
 
 ; A move to another folder takes along DIR\NAME that the old folder's
 ; uninstaller (FROM) has left there because it had been changed; files.nsh

@@ -546,5 +546,52 @@ class ServerAddress(InstallerTest):
         self.assert_address(self.inst, ADDRESS)
 
 
+# The first version's list renames a shortcut in a subfolder, one with a
+# desktop copy and the Internet shortcut (the current names, the first's).
+RENAMED = [("Latest notice.lnk", "Notice.lnk"), ("Tessaron Console.lnk", "Console.lnk"),
+           ("Tessaron Administration.url", "Administration.url")]
+
+
+def first_version_setup():
+    """A setup like this one whose shortcut list names the shortcuts of RENAMED by their first names."""
+    tree = BUILT / "v1" / "Tessaron"
+    shutil.rmtree(tree.parent, ignore_errors=True)
+    shutil.copytree(TREE, tree)
+    conf = tree / "bin" / "shortcut.conf"
+    listed = conf.read_bytes()
+    for name, first in RENAMED:
+        listed = listed.replace(b"|%s|" % name.encode(), b"|%s|" % first.encode())
+    conf.write_bytes(listed)
+    return makesetup.build(tree.parent, tree)
+
+
+class OldShortcuts(InstallerTest):
+    def test_an_upgrade_whose_list_renames_shortcuts_leaves_only_the_new_ones(self):
+        first_names = [Path(first) for _, first in RENAMED]
+        desktop = maker.common_desktop(PREFIX)
+        for name in first_names:
+            self.addCleanup((desktop / name).unlink, missing_ok=True)
+        SetupInstallation(PREFIX, self.inst.home.win, first_version_setup()).install()
+        made = [p.name for p in menu_folder().rglob("*") if p.is_file()]
+        self.assertEqual(sorted(n for n in made if Path(n) in first_names), sorted(n.name for n in first_names))
+        self.assertTrue((desktop / "Console.lnk").is_file())
+
+        self.inst.install()
+        # The list's shortcuts and the menu folder's own link, nothing else.
+        self.assertEqual(sorted(p.relative_to(menu_folder()) for p in menu_folder().rglob("*") if p.is_file()),
+                         sorted(sample_shortcuts() + [Path("TESSARON.lnk")]))
+        self.assertEqual([name for name in first_names if (desktop / name).exists()], [])
+        self.assert_installed(self.inst)
+        log = read_log(PREFIX, SETUP_LOG)
+        removed = log.index("KorvexShortcutMaker.exe -p tessaron -a -q -d: exit code 0")
+        self.assertLess(removed, log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 0"))
+        self.assertEqual([line for line in log if "Conserv" in line], [])
+
+        self.inst.uninstall()
+        self.assert_removed(self.inst)
+        self.assertEqual([name for name in first_names if (desktop / name).exists()], [])
+        self.assertEqual([line for line in read_log(PREFIX, UNINSTALL_LOG) if "Conserv" in line], [])
+
+
 if __name__ == "__main__":
     unittest.main()
