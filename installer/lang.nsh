@@ -1,6 +1,7 @@
 ; The setup's own texts in English and French. $R5 names the file or folder
 ; a line is about; $R6 the shortcut maker's exit code, or icacls's, or the
-; folder a file is carried over from; $R0 a command line or an exit code;
+; folder a file is carried over from; $R0 a command line, an exit code or
+; a server address (as given);
 ; $R7 the shortcut maker's arguments, or the icacls command.
 
 LangString LogSetupStarted ${LANG_ENGLISH} "${DISPLAY_NAME} setup, started as: $R0"
@@ -146,3 +147,18 @@ LangString FolderTooLong ${LANG_FRENCH} "Le dossier $\"$INSTDIR$\" est trop long
 
 LangString SetupBusy ${LANG_ENGLISH} "Another setup or uninstaller of Tessaron is running. Try again once it has ended."
 LangString SetupBusy ${LANG_FRENCH} "Une autre installation ou désinstallation de Tessaron est en cours. Réessayez quand elle sera terminée."
+
+LangString AddressRefused ${LANG_ENGLISH} "$\"$R0$\" is not the address of a Tessaron server: give one that begins with http:// or https:// and names a host, such as http://tessaron.example.com:8080/."
+LangString AddressRefused ${LANG_FRENCH} "$\"$R0$\" n'est pas l'adresse d'un serveur Tessaron : indiquez-en une qui commence par http:// ou https:// et nomme un hôte, telle que http://tessaron.example.com:8080/."
+
+LangString AddressTitle ${LANG_ENGLISH} "Server address"
+LangString AddressTitle ${LANG_FRENCH} "Adresse du serveur"
+
+LangString AddressSubtitle ${LANG_ENGLISH} "Where the agent and the shortcuts reach the Tessaron server."
+LangString AddressSubtitle ${LANG_FRENCH} "Où l'agent et les raccourcis trouvent le serveur Tessaron."
+
+LangString AddressExplained ${LANG_ENGLISH} "The base address of the Tessaron server, for every user of this computer: the agent asks it for the server's state, and the Administration shortcut opens it. An upgrade offers the address in place."
+LangString AddressExplained ${LANG_FRENCH} "L'adresse de base du serveur Tessaron, pour chaque utilisateur de cet ordinateur : l'agent lui demande l'état du serveur, et le raccourci Administration l'ouvre. Une mise à jour propose l'adresse en place."
+
+LangString AddressIs ${LANG_ENGLISH} "Server address: $R0 (HKLM\Software\Tessaron ServerUrl, the logon entry, the shortcut list)."
+LangString AddressIs ${LANG_FRENCH} "Adresse du serveur : $R0 (HKLM\Software\Tessaron ServerUrl, l'entrée d'ouverture de session, la liste des raccourcis)."

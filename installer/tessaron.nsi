@@ -8,8 +8,8 @@
 ;   TREE_DEEPEST_FILE and TREE_DEEPEST_FOLDER (its longest paths' lengths),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
 ;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
-; Silent: Tessaron-Setup.exe /S [/D=C:\Folder], the folder also in quotes:
-; "/D=C:\Some Folder"; cmdline.nsh reads every switch.
+; Silent: Tessaron-Setup.exe /S [/URL=<server's base URL>] [/D=C:\Folder], the
+; folder also in quotes: "/D=C:\Some Folder"; cmdline.nsh reads every switch.
 
 Unicode true
 ManifestDPIAware true
@@ -62,6 +62,7 @@ Var Upgrading     ; 1 when the folder held an installation already
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
+Page custom AddressPage AddressPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 ; The details stay until the user moves on: they say what was kept and why.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
@@ -98,6 +99,7 @@ ${Using:StrFunc} StrTok
 !include "files.nsh"
 !include "upgrade.nsh"
 !include "maker.nsh"
+!include "address.nsh"
 !include "${TREE_NSH}"
 
 !insertmacro DetailLinesFunction ""
@@ -133,6 +135,7 @@ Function .onInit
     !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
     !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
     Call TakeCommandLine
+    Call ChooseServerAddress
     ; An interactive setup checks the folder as the user leaves its page.
     ${If} ${Silent}
         Call CheckGivenFolder
@@ -202,8 +205,6 @@ Section "Tessaron"
     ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
         StrCpy $Upgrading 1
     ${EndIf}
-    ; Before an earlier installation elsewhere removes its logon entry.
-    Call ReadServerAddress
     ; The main program in quotes, so that no leading piece of a folder with spaces is
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
@@ -227,7 +228,9 @@ Section "Tessaron"
         !insertmacro RemoveParentsMade "" $R0 $OtherParentsMade
     ${EndIf}
 
+    Call RemoveInstalledShortcuts
     !insertmacro InstallTree
+    Call AddressIntoList
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     Call AdoptFolder
@@ -273,6 +276,7 @@ Section "Tessaron"
         Abort
     ${EndIf}
 
+    Call WriteServerAddress
     WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $AgentCommand
     ; An interactive install starts the agent from its finish page; a silent
     ; one only gives back the agent it had to close.
@@ -295,6 +299,7 @@ Section "Uninstall"
         ${EndIf}
     ${EndIf}
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+    Call un.ForgetServerAddress
 
     !insertmacro RemoveTree
     Delete "$INSTDIR\${UNINSTALLER}"

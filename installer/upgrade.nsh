@@ -1,18 +1,21 @@
-; What an upgrade keeps of the installation it replaces, besides the
-; configuration that files.nsh keeps in place.
+; What an upgrade takes away of the installation it replaces, and what it
+; keeps besides the configuration that files.nsh keeps in place.
 
-Var ServerAddress  ; the base URL in the logon entry, the earlier one's if it had one
-
-; The logon entry's second field, "<main program>*<base URL>*<home folder>":
-; the agent takes its server from its command line alone, so this is where an
-; administrator sets another address, and an upgrade must not put the
-; default back.
-Function ReadServerAddress
-    StrCpy $ServerAddress "${BASE_URL}"
-    ReadRegStr $R1 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-    ${StrTok} $R2 $R1 "*" 1 0
-    ${If} $R2 != ""
-        StrCpy $ServerAddress $R2
+; An upgrade in the installation's own folder: the installed shortcut maker
+; removes every user's shortcuts with the installed list before the new list
+; replaces it, so that a shortcut that the new list renames or drops goes
+; too; the new ones are made after the files. Only where the uninstall key
+; says the installation is: the setup, an administrator's program, runs no
+; program of a folder that it did not install.
+Function RemoveInstalledShortcuts
+    ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
+    ${If} $R1 == $INSTDIR
+    ${AndIf} ${FileExists} "$INSTDIR\bin\${MAKER}"
+        StrCpy $R7 "-p tessaron -a -q -d"
+        Call RunMaker
+        ${If} $R6 != "0"
+            ${Detail} "$(ShortcutsNotRemoved)"
+        ${EndIf}
     ${EndIf}
 FunctionEnd
 

@@ -17,9 +17,10 @@ from pathlib import Path
 import dist
 import makesetup
 from harness import Prefix, agent, maker, reports, waits
-from harness.agent import ABOUT, CLOSE, choose, system_folder
-from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY, UNINSTALL_LOG,
-                               SetupInstallation, log_runs, read_log, run_setup)
+from harness.agent import ABOUT, CLOSE, choose, logon_command, system_folder
+from harness.installer import (MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY,
+                               UNINSTALL_LOG, SetupInstallation, log_runs, read_log, run_setup)
+from harness.standin_server import StandinServer
 
 PREFIX = Prefix.from_environment()
 driver = agent.TrayDriver(PREFIX)
@@ -102,7 +103,7 @@ def end_agents():
 def wipe():
     """No installation, Run value, uninstall entry, shortcuts or logs left."""
     end_agents()
-    for key in (TESSARON_KEY, LEFT_FILES_KEY):
+    for key in (TESSARON_KEY, LEFT_FILES_KEY, MACHINE_KEY):
         PREFIX.reg("delete", key, "/f")
     PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
     for programs, desktop in (every_users(), the_users()):
@@ -506,7 +507,7 @@ class Reinstall(InstallerTest):
                 self.assertEqual(log_file.read_bytes(), b"written by the server\r\n")
                 self.assertEqual(conf.read_bytes(), kept if edited else (TREE / "repository" / "conf" / "wrapper.conf").read_bytes())
                 self.assertEqual(not_installed(read_log(PREFIX, SETUP_LOG)), ["logs\\"])
-                self.assertIsNone(PREFIX.reg_values(LEFT_FILES_KEY))
+                self.assertNotIn(LEFT_FILES_VALUE, PREFIX.reg_values(LEFT_FILES_KEY) or {})
                 self.assertEqual(uninstall_entries(), 1)
 
     def test_a_server_tree_takes_the_programs_beside_its_files(self):
@@ -804,6 +805,156 @@ class Logs(InstallerTest):
         # C:\\t was there before: it stays.
         self.inst.uninstall()
         self.assertEqual(sorted(p.name for p in (PREFIX.drive_c / "t").iterdir()), [])
+
+
+ADDRESS = "http://127.0.0.1:18080/"
+DEFAULT_ADDRESS = agent.DEFAULT_BASE_URL
+
+
+def machine_address():
+    """ServerUrl of the machine, None when it is not set."""
+    return (PREFIX.reg_values(MACHINE_KEY) or {}).get(MACHINE_URL)
+
+
+def listed_with(address):
+    """The sample list as the setup installs it for address."""
+    return (TREE / "bin" / "shortcut.conf").read_bytes().replace(b"\n" + DEFAULT_ADDRESS.encode(),
+                                                                  b"\n" + address.encode())
+
+
+class ServerAddress(InstallerTest):
+    def assert_address(self, inst, address):
+        """The machine's setting, the logon entry and every user's
+        Administration shortcuts (menu and desktop) name address."""
+        self.assertEqual(machine_address(), address)
+        self.assertEqual(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], logon_command(inst.home.win, address))
+        for url in (menu_folder(), maker.common_desktop(PREFIX)):
+            self.assertEqual(maker.read_url(url / "Tessaron Administration.url")["URL"],
+                             address + "tessaron/status.jsp", url)
+
+    def test_the_address_given_goes_everywhere_and_an_upgrade_keeps_it(self):
+        self.inst.install(url=ADDRESS)
+        self.assert_address(self.inst, ADDRESS)
+        conf = self.inst.bin.unix / "shortcut.conf"
+        self.assertEqual(conf.read_bytes(), listed_with(ADDRESS))
+        self.assertIn("Server address: %s (HKLM\\Software\\Tessaron ServerUrl, the logon entry, the shortcut list)."
+                      % ADDRESS, read_log(PREFIX, SETUP_LOG))
+        self.inst.install()
+        self.assert_address(self.inst, ADDRESS)
+        self.assertEqual(conf.read_bytes(), listed_with(ADDRESS))
+        # The list it wrote is still told from an edited one, which stays as
+        # it is; the new one beside it gets the address (given without its
+        # last slash).
+        edited = conf.read_bytes() + b"# ours\r\n"
+        conf.write_bytes(edited)
+        self.inst.install(url="http://127.0.0.1:28080")
+        self.assertEqual(conf.read_bytes(), edited)
+        self.assertEqual(conf.with_name("shortcut.conf.new").read_bytes(), listed_with("http://127.0.0.1:28080/"))
+        self.assertEqual(machine_address(), "http://127.0.0.1:28080/")
+        self.inst.uninstall()
+        self.assert_removed(self.inst)
+        self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
+
+    def test_an_upgrade_keeps_an_address_set_by_hand_on_the_machine(self):
+        self.inst.install()
+        self.assert_address(self.inst, DEFAULT_ADDRESS)
+        PREFIX.reg("add", MACHINE_KEY, "/v", MACHINE_URL, "/d", ADDRESS, "/f")
+        self.inst.install()
+        self.assert_address(self.inst, ADDRESS)
+
+    def test_the_agent_the_setup_gives_back_asks_the_address_given(self):
+        server = StandinServer()
+        self.addCleanup(server.stop)
+        self.inst.install(url=server.base_url)
+        pending, old_pid = self.inst.start_agent()
+        self.assertEqual(server.wait_done(2)[:2], ["status", "startup"])
+        self.assertEqual(driver.wait_tray_icons(1), 1)  # it has started: window, close event, icon
+        server.clear()
+        # The agent given back has no command line: the machine's setting is its address.
+        self.inst.install()
+        self.assertEqual(pending.wait(60).exit_code, 0)
+        code, text = driver("find", 30000)
+        self.assertEqual(code, 0, "the agent was not given back")
+        self.assertNotEqual(int(text.split()[1]), old_pid)
+        self.assertEqual(server.wait_done(2)[:2], ["status", "startup"])
+
+    def test_an_address_that_is_none_is_refused_with_nothing_written(self):
+        cases = [  # /URL= as the command line has it, the address as the message quotes it
+            (" /URL=ftp://127.0.0.1:18080/", "ftp://127.0.0.1:18080/"),
+            (" /URL=127.0.0.1:18080", "127.0.0.1:18080"),
+            (" /URL=http://", "http://"),
+            (" /URL=https://:18080/", "https://:18080/"),
+            (" /URL=http:///tessaron/", "http:///tessaron/"),
+            (' "/URL=http://127.0.0.1:18080/a b/"', "http://127.0.0.1:18080/a b/"),
+            (" /URL=http://127.0.0.1:18080/a*b/", "http://127.0.0.1:18080/a*b/"),
+            (" /URL=http://127.0.0.1:18080/?page=1", "http://127.0.0.1:18080/?page=1"),
+            (" /URL=", ""),  # as a script with an unset variable writes it
+        ]
+        def refused(arguments, given):
+            run_setup(PREFIX, SETUP, arguments + " /D=" + self.inst.home.win, expect=EXIT_REFUSED)
+            log = read_log(PREFIX, SETUP_LOG)
+            self.assertTrue(log[-2].startswith('"%s" is not the address of a Tessaron server' % given), log)
+            self.assertEqual(log[-1], "Exit code: %d" % EXIT_REFUSED)
+
+        for arguments, given in cases:
+            with self.subTest(arguments=arguments):
+                refused(arguments, given)
+                self.assertFalse(self.inst.home.unix.exists())
+                self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
+                self.assert_removed(None)
+        # Over an installation: it stays as it was.
+        self.inst.install(url=ADDRESS)
+        before = files_and_bytes(self.inst.home.unix), PREFIX.reg_values(TESSARON_KEY)
+        refused(" /URL=ftp://127.0.0.1:28080/", "ftp://127.0.0.1:28080/")
+        self.assertEqual((files_and_bytes(self.inst.home.unix), PREFIX.reg_values(TESSARON_KEY)), before)
+        self.assert_address(self.inst, ADDRESS)
+
+
+# The first version's list renames a shortcut in a subfolder, one with a
+# desktop copy and the Internet shortcut (the current names, the first's).
+RENAMED = [("Latest notice.lnk", "Notice.lnk"), ("Tessaron Console.lnk", "Console.lnk"),
+           ("Tessaron Administration.url", "Administration.url")]
+
+
+def first_version_setup():
+    """A setup like this one whose shortcut list names the shortcuts of RENAMED by their first names."""
+    tree = BUILT / "v1" / "Tessaron"
+    shutil.rmtree(tree.parent, ignore_errors=True)
+    shutil.copytree(TREE, tree)
+    conf = tree / "bin" / "shortcut.conf"
+    listed = conf.read_bytes()
+    for name, first in RENAMED:
+        listed = listed.replace(b"|%s|" % name.encode(), b"|%s|" % first.encode())
+    conf.write_bytes(listed)
+    return makesetup.build(tree.parent, tree)
+
+
+class OldShortcuts(InstallerTest):
+    def test_an_upgrade_whose_list_renames_shortcuts_leaves_only_the_new_ones(self):
+        first_names = [Path(first) for _, first in RENAMED]
+        desktop = maker.common_desktop(PREFIX)
+        for name in first_names:
+            self.addCleanup((desktop / name).unlink, missing_ok=True)
+        SetupInstallation(PREFIX, self.inst.home.win, first_version_setup()).install()
+        made = [p.name for p in menu_folder().rglob("*") if p.is_file()]
+        self.assertEqual(sorted(n for n in made if Path(n) in first_names), sorted(n.name for n in first_names))
+        self.assertTrue((desktop / "Console.lnk").is_file())
+
+        self.inst.install()
+        # The list's shortcuts and the menu folder's own link, nothing else.
+        self.assertEqual(sorted(p.relative_to(menu_folder()) for p in menu_folder().rglob("*") if p.is_file()),
+                         sorted(sample_shortcuts() + [Path("TESSARON.lnk")]))
+        self.assertEqual([name for name in first_names if (desktop / name).exists()], [])
+        self.assert_installed(self.inst)
+        log = read_log(PREFIX, SETUP_LOG)
+        removed = log.index("KorvexShortcutMaker.exe -p tessaron -a -q -d: exit code 0")
+        self.assertLess(removed, log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 0"))
+        self.assertEqual([line for line in log if "Conserv" in line], [])
+
+        self.inst.uninstall()
+        self.assert_removed(self.inst)
+        self.assertEqual([name for name in first_names if (desktop / name).exists()], [])
+        self.assertEqual([line for line in read_log(PREFIX, UNINSTALL_LOG) if "Conserv" in line], [])
 
 
 if __name__ == "__main__":
