@@ -853,7 +853,8 @@ class ServerAddress(InstallerTest):
         self.assertEqual(machine_address(), "http://127.0.0.1:28080/")
         self.inst.uninstall()
         self.assert_removed(self.inst)
-        self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
+        # The key may go on recording the folder that the kept list stays in.
+        self.assertIsNone(machine_address())
 
     def test_an_upgrade_keeps_an_address_set_by_hand_on_the_machine(self):
         self.inst.install()
@@ -946,7 +947,7 @@ class OldShortcuts(InstallerTest):
                          sorted(sample_shortcuts() + [Path("TESSARON.lnk")]))
         self.assertEqual([name for name in first_names if (desktop / name).exists()], [])
         self.assert_installed(self.inst)
-        log = read_log(PREFIX, SETUP_LOG)
+        log = log_runs(read_log(PREFIX, SETUP_LOG))[-1]  # the upgrade's run
         removed = log.index("KorvexShortcutMaker.exe -p tessaron -a -q -d: exit code 0")
         self.assertLess(removed, log.index("KorvexShortcutMaker.exe -p tessaron -a -q: exit code 0"))
         self.assertEqual([line for line in log if "Conserv" in line], [])
