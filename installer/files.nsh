@@ -11,6 +11,16 @@
 ; counts as changed.
 
 Var KeptSomething  ; 1 when the uninstaller has left files behind
+; "|<path>|" for each file and folder the uninstaller has said it kept, so
+; that a folder's list names only the others.
+Var KeptNamed
+
+${Using:StrFunc} UnStrStr
+
+!macro NoteKept PATH
+    StrCpy $KeptNamed "$KeptNamed|${PATH}|"
+    StrCpy $KeptSomething 1
+!macroend
 
 ; $R0 = "<size> <write time high> <write time low>" of FILE, "" when it cannot be read.
 !macro StampOf FILE
@@ -59,7 +69,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
     Delete $R5
     ${If} ${FileExists} $R5
         ${Detail} "$(FileInUse)"
-        StrCpy $KeptSomething 1
+        !insertmacro NoteKept $R5
     ${EndIf}
 !macroend
 
@@ -74,7 +84,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
             !insertmacro RemoveInstalled "${REL}"
         ${Else}
             ${Detail} "$(FileKept)"
-            StrCpy $KeptSomething 1
+            !insertmacro NoteKept $R5
         ${EndIf}
     ${EndIf}
 !macroend
@@ -82,7 +92,7 @@ Var KeptSomething  ; 1 when the uninstaller has left files behind
 ; Removes the folder $R5 if it is empty, waiting a few seconds for a program
 ; that has just left it (it is still the shortcut maker's console's current
 ; folder for a moment); a folder that still holds files stays, named with
-; what it holds.
+; what it holds that has not been named already.
 !macro RemoveFolderFunction
 Function un.RemoveFolder
     ${For} $R8 1 25
@@ -105,21 +115,108 @@ Function un.RemoveFolder
         ${EndIf}
         Sleep 200
     ${Next}
-    ${Detail} "$(FolderKept)"
-    StrCpy $KeptSomething 1
+    StrCpy $R8 "$(FolderKeptNamed)"
     FindFirst $R6 $R7 "$R5\*.*"
     ${DoWhile} $R7 != ""
+        ${UnStrStr} $R9 $KeptNamed "|$R5\$R7|"
         ${If} $R7 != "."
         ${AndIf} $R7 != ".."
+        ${AndIf} $R9 == ""
+            ${If} $R8 != ""
+                ${Detail} "$(FolderKept)"
+                StrCpy $R8 ""
+            ${EndIf}
             ${Detail} "    $R7"
         ${EndIf}
         FindNext $R6 $R7
     ${Loop}
     FindClose $R6
+    ${If} $R8 != ""
+        ${Detail} $R8
+    ${EndIf}
+    !insertmacro NoteKept $R5
 FunctionEnd
 !macroend
 
 !macro RemoveFolder FOLDER
     StrCpy $R5 "${FOLDER}"
     Call un.RemoveFolder
+!macroend
+
+; The folder that an uninstall leaves files in is recorded, so that a setup
+; takes it again; AdoptFolder drops the record. The uninstaller itself does
+; not count: run in place (_?=, as a move to another folder runs it), it
+; stays for its caller to delete.
+Function un.RecordLeftFolder
+    FindFirst $R6 $R7 "$INSTDIR\*.*"
+    ${DoWhile} $R7 != ""
+        ${If} $R7 != "."
+        ${AndIf} $R7 != ".."
+        ${AndIf} $R7 != "${UNINSTALLER}"
+            WriteRegStr HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}" $INSTDIR
+            ${Break}
+        ${EndIf}
+        FindNext $R6 $R7
+    ${Loop}
+    FindClose $R6
+FunctionEnd
+
+; The copy of the setup that Apps and features' Modify runs: the same
+; version again repairs the installation.
+!define SETUP_COPY "Tessaron-Setup.exe"
+
+!macro ListNotInstalledIn DIR
+    StrCpy $R4 "${DIR}"
+    Call ListNotInstalledIn
+!macroend
+
+; The folder is the installation's now: the setup keeps its copy there, an
+; uninstall's record of the folder goes, and the details list what the
+; folder holds that the setup did not install, which stays as it is: a
+; server's own files, logs, and by name each program or library in the
+; installation's folders that is none of this version's.
+!macro AdoptFolderFunction
+Function AdoptFolder
+    StrCpy $R1 $EXEPATH
+    StrCpy $R2 "$INSTDIR\${SETUP_COPY}"
+    ${If} $R1 != $R2
+        System::Call "kernel32::CopyFileW(w R1, w R2, i 0) i .R0"
+        ${If} $R0 = 0
+            ${Detail} "$(SetupNotKept)"
+        ${EndIf}
+    ${EndIf}
+    ReadRegStr $R1 HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
+    ${If} $R1 == $INSTDIR
+        DeleteRegValue HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
+        DeleteRegKey /ifempty HKLM "${LEFT_FILES_KEY}"
+    ${EndIf}
+    StrCpy $R3 0
+    !insertmacro ListNotInstalledTree
+FunctionEnd
+
+; Lists what $INSTDIR\$R4 (a folder of the tree, "" or ending in "\")
+; holds that is not the tree's; $R3 counts the lines, the first after a
+; heading. A folder is named, not what it holds.
+Function ListNotInstalledIn
+    FindFirst $R6 $R7 "$INSTDIR\$R4*.*"
+    ${DoWhile} $R7 != ""
+        ${If} $R7 != "."
+        ${AndIf} $R7 != ".."
+            StrCpy $R1 "$R4$R7"
+            Call IsTreeName
+            ${If} $R2 = 0
+                ${If} $R3 = 0
+                    ${Detail} "$(NotInstalledKept)"
+                ${EndIf}
+                IntOp $R3 $R3 + 1
+                ${If} ${FileExists} "$INSTDIR\$R1\*.*"
+                    StrCpy $R1 "$R1\"
+                ${EndIf}
+                ${Detail} "    $R1"
+            ${EndIf}
+        ${EndIf}
+        FindNext $R6 $R7
+    ${Loop}
+    FindClose $R6
+FunctionEnd
 !macroend

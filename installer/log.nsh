@@ -1,22 +1,38 @@
-; The setup's and the uninstaller's log in the temporary folder: their own
-; details, the shortcut maker's text and the exit code. A silent run has no
-; details to look at, so this is all that tells afterwards what it did and
-; why it ended. UTF-16 with a byte-order mark, as Notepad and `type` read it;
-; each line is written at once, so a run that ends abruptly leaves its lines.
+; The setup's and the uninstaller's log, in the temporary folder or the file
+; that /LOG= names: their own details, the shortcut maker's text and the
+; exit code. A silent run has no details to look at, so this is all that
+; tells afterwards what it did and why it ended. UTF-16 with a byte-order
+; mark, as Notepad and `type` read it; each run is added after the ones
+; before, from a line with its date and time, and each line is written at
+; once, so a run that ends abruptly leaves its lines.
 
 !define SETUP_LOG "Tessaron-Setup.log"
 !define UNINSTALL_LOG "Tessaron-Uninstall.log"
 
-Var LogFile  ; the log's handle (empty when it could not be created: lines go nowhere)
+Var LogFile  ; the log's handle (empty when it could not be opened: lines go nowhere)
+Var LogPath  ; the log's file
 
-; Starts the log NAME anew with FIRST, a line that names the program and
-; (from $R0) its command line as Windows gave it.
+; Opens the log (the file of /LOG=, else $TEMP\NAME) and starts this run's
+; part with FIRST, a line that names the program and (from $R0) its command
+; line as Windows gave it, after the date and time.
 !macro OpenLog NAME FIRST
-    FileOpen $LogFile "$TEMP\${NAME}" w
+    StrCpy $LogPath "$TEMP\${NAME}"
+    ${If} $CmdLog != ""
+        StrCpy $LogPath $CmdLog
+        ${GetParent} $LogPath $R1
+        ${If} $R1 != ""
+            CreateDirectory $R1
+        ${EndIf}
+    ${EndIf}
+    FileOpen $LogFile $LogPath a
+    FileSeek $LogFile 0 END $R1
+    ${If} $R1 = 0
+        FileWriteUTF16LE /BOM $LogFile ""
+    ${EndIf}
+    ${GetTime} "" "L" $R1 $R2 $R3 $R4 $R5 $R6 $R7
     System::Call "kernel32::GetCommandLineW() w .R0"
-    FileWriteUTF16LE /BOM $LogFile "${FIRST}$\r$\n"
+    FileWriteUTF16LE $LogFile "$R3-$R2-$R1 $R5:$R6:$R7 ${FIRST}$\r$\n"
 !macroend
-
 ; TEXT in the log only: before the details exist, or text the details show otherwise.
 !macro LogLine TEXT
     FileWriteUTF16LE $LogFile "${TEXT}$\r$\n"

@@ -1,14 +1,15 @@
 ; Tessaron-Setup.exe: installs the make dist tree (into $PROGRAMFILES\Tessaron
 ; unless another folder is chosen), makes the installing user's Start-menu
 ; shortcuts, starts the agent at every user's logon and registers the
-; uninstaller in Apps and features; it and the uninstaller write a log in
-; the temporary folder. tools/makesetup.py compiles it with these defines,
+; uninstaller in Apps and features; it and the uninstaller write a log (see
+; log.nsh). tools/makesetup.py compiles it with these defines,
 ; all read from the tree and the agent's version block:
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
+;   TREE_DEEPEST_FILE and TREE_DEEPEST_FOLDER (its longest paths' lengths),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
 ;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
-; Silent: Tessaron-Setup.exe /S [/D=C:\Folder], the folder also in quotes:
-; "/D=C:\Some Folder".
+; Silent: Tessaron-Setup.exe /S [/URL=<server's base URL>] [/D=C:\Folder], the
+; folder also in quotes: "/D=C:\Some Folder"; cmdline.nsh reads every switch.
 
 Unicode true
 ManifestDPIAware true
@@ -36,7 +37,7 @@ SetCompressor /SOLID lzma
 !define MAKER "KorvexShortcutMaker.exe"
 !define AGENT "TessaronAgent.exe"
 ; Exit codes besides NSIS's own 0 (done), 1 (cancelled) and 2 (aborted):
-!define EXIT_ABORTED 2      ; the folder refused, or a file or the access list not written
+!define EXIT_ABORTED 2      ; the folder refused, a check before the upgrade failed, or a file not written
 !define EXIT_SHORTCUTS 3    ; the shortcut maker failed (the files are in place)
 !define EXIT_NOT_ADMIN 740  ; ERROR_ELEVATION_REQUIRED
 
@@ -61,6 +62,7 @@ Var Upgrading     ; 1 when the folder held an installation already
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
+Page custom AddressPage AddressPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 ; The details stay until the user moves on: they say what was kept and why.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
@@ -93,9 +95,11 @@ ${Using:StrFunc} StrTok
 !include "lang.nsh"
 !include "folder.nsh"
 !include "agent.nsh"
+!include "cmdline.nsh"
 !include "files.nsh"
 !include "upgrade.nsh"
 !include "maker.nsh"
+!include "address.nsh"
 !include "${TREE_NSH}"
 
 !insertmacro DetailLinesFunction ""
@@ -103,6 +107,11 @@ ${Using:StrFunc} StrTok
 !insertmacro CloseAgentFunction ""
 !insertmacro CloseAgentFunction "un."
 !insertmacro RemoveFolderFunction
+!insertmacro TreeNameFunction
+!insertmacro AdoptFolderFunction
+!insertmacro CheckBeforeClosingFunction
+!insertmacro RemoveParentsMadeFunction ""
+!insertmacro RemoveParentsMadeFunction "un."
 !insertmacro RunMakerFunction ""
 !insertmacro RunMakerFunction "un."
 
@@ -120,15 +129,16 @@ ${Using:StrFunc} StrTok
 !macroend
 
 Function .onInit
+    Call ReadCommandLine
+    Call ShowUsageIfAsked
+    Call TakeSetupLock
     !insertmacro OpenLog "${SETUP_LOG}" "$(LogSetupStarted)"
     !insertmacro RefuseNonAdministrator "$(NeedsAdmin)"
-    Call RequestedFolder
-    ${If} $R6 = 1
-        StrCpy $INSTDIR $R0
-    ${EndIf}
+    Call TakeCommandLine
+    Call ChooseServerAddress
     ; An interactive setup checks the folder as the user leaves its page.
     ${If} ${Silent}
-        Call CheckFolder
+        Call CheckGivenFolder
         ${If} $R0 != ""
             !insertmacro QuitWith ${EXIT_ABORTED} $R0
         ${EndIf}
@@ -136,8 +146,10 @@ Function .onInit
 FunctionEnd
 
 Function LeaveDirectoryPage
-    Call CheckFolder
+    Call ReadFolderPage
+    Call CheckGivenFolder
     ${If} $R0 != ""
+        ${LogLine} $R0
         MessageBox MB_OK|MB_ICONEXCLAMATION $R0
         Abort
     ${EndIf}
@@ -148,6 +160,7 @@ Function .onInstSuccess
 FunctionEnd
 
 Function .onInstFailed
+    Call GiveBackAgent
     !insertmacro LogExit ${EXIT_ABORTED}
 FunctionEnd
 
@@ -156,6 +169,8 @@ Function LogCancelled
 FunctionEnd
 
 Function un.onInit
+    Call un.ReadCommandLine
+    Call un.TakeSetupLock
     !insertmacro OpenLog "${UNINSTALL_LOG}" "$(LogUninstallStarted)"
     !insertmacro RefuseNonAdministrator "$(UnNeedsAdmin)"
 FunctionEnd
@@ -190,22 +205,12 @@ Section "Tessaron"
     ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
         StrCpy $Upgrading 1
     ${EndIf}
-    ; Before an earlier installation elsewhere removes its logon entry.
-    Call ReadServerAddress
     ; The main program in quotes, so that no leading piece of a folder with spaces is
     ; tried as a program of its own; the agent takes "<main program>*<base
     ; URL>*<home folder>" as one argument string.
     StrCpy $AgentCommand '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
+    Call CheckBeforeClosing
     Call CloseAgent
-
-    CreateDirectory $INSTDIR
-    Call LockFolder
-    ${If} $R6 != 0
-        ${Detail} "$(LockFailed)"
-        MessageBox MB_OK|MB_ICONSTOP "$(LockFailed)" /SD IDOK
-        RMDir $INSTDIR
-        Abort
-    ${EndIf}
 
     ; Installed elsewhere before: that installation goes first, so that one
     ; remains (its uninstaller run in place, waited for).
@@ -215,24 +220,31 @@ Section "Tessaron"
     ${AndIf} ${FileExists} "$R0\${UNINSTALLER}"
         StrCpy $R5 $R0
         ${Detail} "$(RemovingOther)"
-        ExecWait '"$R0\${UNINSTALLER}" /S _?=$R0'
+        ReadRegStr $OtherParentsMade HKLM "${UNINST_KEY}" "ParentsMade"
+        !insertmacro RunUnderSetupLock '"$R0\${UNINSTALLER}" /S _?=$R0'
         !insertmacro CarryOverKept $R0
         Delete "$R0\${UNINSTALLER}"
         RMDir "$R0"
+        !insertmacro RemoveParentsMade "" $R0 $OtherParentsMade
     ${EndIf}
 
+    Call RemoveInstalledShortcuts
     !insertmacro InstallTree
+    Call AddressIntoList
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call AdoptFolder
 
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${DISPLAY_NAME}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\bin\${AGENT}"
     WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
+    Call RecordParentsMade
     WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-    WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
+    ; Modify runs the setup's copy: the same version again repairs.
+    WriteRegStr HKLM "${UNINST_KEY}" "ModifyPath" '"$INSTDIR\${SETUP_COPY}"'
     WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
     ; In KB: the tree and the uninstaller, not whatever else the folder holds.
     FileOpen $R4 "$INSTDIR\${UNINSTALLER}" r
@@ -264,6 +276,7 @@ Section "Tessaron"
         Abort
     ${EndIf}
 
+    Call WriteServerAddress
     WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $AgentCommand
     ; An interactive install starts the agent from its finish page; a silent
     ; one only gives back the agent it had to close.
@@ -286,10 +299,14 @@ Section "Uninstall"
         ${EndIf}
     ${EndIf}
     DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+    Call un.ForgetServerAddress
 
     !insertmacro RemoveTree
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro RemoveFolder "$INSTDIR"
+    Call un.RecordLeftFolder
+    ReadRegStr $R6 HKLM "${UNINST_KEY}" "ParentsMade"
+    !insertmacro RemoveParentsMade "un." $INSTDIR $R6
     ${If} $KeptSomething = 1
         MessageBox MB_OK|MB_ICONINFORMATION "$(KeptBox)" /SD IDOK
     ${EndIf}

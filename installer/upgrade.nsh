@@ -1,18 +1,21 @@
-; What an upgrade keeps of the installation it replaces, besides the
-; configuration that files.nsh keeps in place.
+; What an upgrade takes away of the installation it replaces, and what it
+; keeps besides the configuration that files.nsh keeps in place.
 
-Var ServerAddress  ; the base URL in the logon entry, the earlier one's if it had one
-
-; The logon entry's second field, "<main program>*<base URL>*<home folder>":
-; the agent takes its server from its command line alone, so this is where an
-; administrator sets another address, and an upgrade must not put the
-; default back.
-Function ReadServerAddress
-    StrCpy $ServerAddress "${BASE_URL}"
-    ReadRegStr $R1 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-    ${StrTok} $R2 $R1 "*" 1 0
-    ${If} $R2 != ""
-        StrCpy $ServerAddress $R2
+; An upgrade in the installation's own folder: the installed shortcut maker
+; removes every user's shortcuts with the installed list before the new list
+; replaces it, so that a shortcut that the new list renames or drops goes
+; too; the new ones are made after the files. Only where the uninstall key
+; says the installation is: the setup, an administrator's program, runs no
+; program of a folder that it did not install.
+Function RemoveInstalledShortcuts
+    ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
+    ${If} $R1 == $INSTDIR
+    ${AndIf} ${FileExists} "$INSTDIR\bin\${MAKER}"
+        StrCpy $R7 "-p tessaron -a -q -d"
+        Call RunMaker
+        ${If} $R6 != "0"
+            ${Detail} "$(ShortcutsNotRemoved)"
+        ${EndIf}
     ${EndIf}
 FunctionEnd
 
@@ -39,4 +42,85 @@ FunctionEnd
             ${EndIf}
         ${EndIf}
     ${EndIf}
+!macroend
+
+; Ends the install before any agent is closed or anything of the
+; installation replaced: TEXT in the details, the log and (unless silent) a
+; box, exit code 2.
+!macro RefuseBeforeClosing TEXT
+    ${Detail} "${TEXT}"
+    MessageBox MB_OK|MB_ICONSTOP "${TEXT}" /SD IDOK
+    SetErrorLevel ${EXIT_ABORTED}
+    Abort
+!macroend
+
+; The file REL of the installation, if it is there, can be replaced.
+!macro CheckWritable REL
+    StrCpy $R5 "$INSTDIR\${REL}"
+    Call RefuseUnwritable
+!macroend
+
+!macro CheckBeforeClosingFunction
+Function RefuseUnwritable
+    ${If} ${FileExists} $R5
+    ${AndIf} $R5 != $EXEPATH
+        Call IsWritable
+        ${If} $R1 = 0
+            !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Every check that can fail, made while the agents still run, so that a
+; refused upgrade leaves every user with the agent they had: the folder's
+; access list, the free space, the shortcut list the maker will read and
+; each file that is to be replaced. The agent's own file, which each running
+; agent holds, is checked here only when no agent runs it; CloseAgent checks
+; it again once they have ended.
+Function CheckBeforeClosing
+    ; Before the folder is made: the parent folders that the setup makes go
+    ; again with the installation.
+    Call NoteParentsMade
+    Call LockFolder
+    ${If} $R6 != 0
+        RMDir $INSTDIR
+        !insertmacro RefuseBeforeClosing "$(LockFailed)"
+    ${EndIf}
+    ; The tree, the uninstaller and the setup's copy of itself, rounded up.
+    FileOpen $R4 $EXEPATH r
+    FileSeek $R4 0 END $R3
+    FileClose $R4
+    IntOp $R3 $R3 * 2
+    IntOp $R3 $R3 + ${TREE_BYTES}
+    IntOp $R3 $R3 / 1048576
+    IntOp $R3 $R3 + 1
+    ${GetRoot} $INSTDIR $R1
+    ClearErrors
+    ${DriveSpace} "$R1\" "/D=F /S=M" $R2
+    ${IfNot} ${Errors}
+    ${AndIf} $R2 < $R3
+        !insertmacro RefuseBeforeClosing "$(NoSpace)"
+    ${EndIf}
+    StrCpy $R5 "$INSTDIR\bin\shortcut.conf"
+    ${If} ${FileExists} $R5
+        ClearErrors
+        FileOpen $R4 $R5 r
+        ${If} ${Errors}
+            !insertmacro RefuseBeforeClosing "$(ListNotReadable)"
+        ${EndIf}
+        FileClose $R4
+    ${EndIf}
+    !insertmacro CheckTreeWritable
+    StrCpy $R5 "$INSTDIR\bin\${AGENT}"
+    ${If} ${FileExists} $R5
+        Call IsWritable
+        ${If} $R1 = 0
+            StrCpy $R0 0
+            Call AgentProcesses
+            ${If} $R0 = 0
+                !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
 !macroend

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """make demo: a Tessaron installation at work under Wine, step by step.
 
-In a Wine prefix of the demo's own (build/demo/wine, with Xvfb), it installs
-Tessaron with its setup (Tessaron-Setup.exe /S) in C:\\Program Files\\Tessaron,
-shows every user's shortcuts in the common Start menu, the entries and the
-log it made, starts a stand-in Tessaron server on 127.0.0.1 and the tray
-agent as logon would, and follows one
+In a Wine prefix of the demo's own (build/demo/wine, with Xvfb), it starts
+a stand-in Tessaron server on 127.0.0.1, installs Tessaron with its setup
+(Tessaron-Setup.exe /S /URL=<the server's address>) in
+C:\\Program Files\\Tessaron, shows every user's shortcuts in the common Start
+menu, the entries and the log it made, starts the tray agent as logon
+would, and follows one
 notice from the server's poll reply through bin\\info.exe (a launcher copy)
 to the Java command line; then an update request starting bin\\vellup.exe.
 It closes the agent, uninstalls silently, as Apps and features would, and
@@ -28,9 +29,9 @@ from pathlib import Path
 import dist
 import makesetup
 from harness import ROOT, Prefix, agent, maker, reports, waits
-from harness.agent import CLOSE, HOLD_OPEN, choose, logon_command
-from harness.installer import (RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINSTALL_LOG, SetupInstallation,
-                               read_log)
+from harness.agent import CLOSE, HOLD_OPEN, choose
+from harness.installer import (MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY,
+                               UNINSTALL_LOG, SetupInstallation, read_log)
 from harness.maker import read_link, read_url
 from harness.standin_server import RUNNING, StandinServer, reply
 
@@ -83,16 +84,18 @@ class Demo:
     # ---- the steps ----------------------------------------------------------
 
     def install(self):
-        self.step("install", "Install with the setup: Tessaron-Setup.exe /S /D=%s" % HOME)
+        address = self.server.base_url
+        self.step("install", "Install with the setup, for the stand-in server: Tessaron-Setup.exe /S /URL=%s /D=%s"
+                  % (address, HOME))
         tree = dist.build(DEMO / "dist", PREFIX.bin)
-        self.installation = SetupInstallation(PREFIX, HOME, makesetup.build(DEMO / "dist", tree))
+        self.installation = SetupInstallation(PREFIX, HOME, makesetup.build(DEMO / "dist", tree), address)
         self.home, self.bin = self.installation.home.unix, self.installation.bin.unix
         if PREFIX.reg_values(TESSARON_KEY) is not None:
             self.installation.uninstall()  # an earlier demo's
         shutil.rmtree(self.home, ignore_errors=True)
         self.started = time.time()
         try:
-            self.installation.install()
+            self.installation.install(url=address)
         except AssertionError as failure:
             raise StepFailed("the setup failed: %s" % failure)
         entry = PREFIX.reg_values(TESSARON_KEY)
@@ -102,6 +105,9 @@ class Demo:
         self.run_value = (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
         self.check(self.run_value == self.installation.run_value, "the logon entry is %r" % self.run_value)
         self.say("at every logon: " + self.run_value)
+        machine = (PREFIX.reg_values(MACHINE_KEY) or {}).get(MACHINE_URL)
+        self.check(machine == address, "ServerUrl is %r" % machine)
+        self.say("for every other start of the agent, HKLM\\Software\\Tessaron %s: %s" % (MACHINE_URL, machine))
         self.say_log(SETUP_LOG)
         for name in ("javaw.exe", "java.exe"):
             PREFIX.copy_program("recorder.exe", self.bin, name, PREFIX.testbin)
@@ -155,8 +161,8 @@ class Demo:
         self.check(kinds[:2] == ["status", "startup"], "the server saw %r instead of status, startup" % kinds)
 
     def agent_command(self):
-        """The logon entry's command line, with the stand-in server's address."""
-        return logon_command(HOME, self.server.base_url)
+        """The logon entry's command line, which names the stand-in server's address."""
+        return self.run_value
 
     def agent_start(self):
         self.step("agent", "Start the tray agent as logon does: " + self.agent_command())
@@ -286,7 +292,7 @@ class Demo:
         print("Tessaron on Wine, in the demo's own prefix %s" % PREFIX.wineprefix, flush=True)
         with PREFIX.session():
             try:
-                for step in (self.install, self.shortcuts, self.serve, self.agent_start, self.screenshots,
+                for step in (self.serve, self.install, self.shortcuts, self.agent_start, self.screenshots,
                              self.notice, self.update, self.close_agent, self.remove):
                     step()
             except StepFailed as failure:

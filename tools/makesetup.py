@@ -17,6 +17,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SCRIPT = ROOT / "installer" / "tessaron.nsi"
 SETUP = "Tessaron-Setup.exe"
+# What the setup writes besides the tree: its uninstaller, and its own copy,
+# which Apps and features' Modify runs to repair the installation.
+WRITTEN = ["Uninstall.exe", SETUP]
+AGENT = "bin/TessaronAgent.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
 RT_VERSION = 16
@@ -141,7 +145,7 @@ def tree_macros(tree):
             remove.append('    !insertmacro RemoveKeptIfChanged "%s.new"' % win(rel))
         else:
             remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
-    for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()):
+    for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()) + [SETUP]:
         remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
     deepest_first = sorted(folders, key=lambda f: (-f.count("/"), f))
     for folder in deepest_first:
@@ -155,7 +159,36 @@ def tree_macros(tree):
     for folder in deepest_first:
         carry.append('    RMDir "${FROM}\\%s"' % win(folder))
     carry.append("!macroend")
-    return "\n".join(install + [""] + remove + [""] + carry) + "\n"
+    # An upgrade first sees that it can write each file it replaces; the
+    # agent's is written once the agents have been closed.
+    writable = ["!macro CheckTreeWritable"]
+    for rel in files + WRITTEN:
+        if rel != AGENT:
+            writable.append('    !insertmacro CheckWritable "%s"' % win(rel))
+    writable.append("!macroend")
+    # What a folder holds that is none of these, the setup did not install.
+    links = bin_links((tree / "bin" / "shortcut.conf").read_bytes())
+    names = folders + files + WRITTEN + links + sorted(rel + ".new" for rel in KEPT_IF_CHANGED)
+    known = ["!macro TreeNameFunction", "; $R1: a path relative to the installation; $R2: 1 when the setup writes it.",
+             "Function IsTreeName", "    StrCpy $R2 1"]
+    known += ['    StrCmp $R1 "%s" known' % win(rel) for rel in names]
+    known += ["    StrCpy $R2 0", "    known:", "FunctionEnd", "!macroend"]
+    listing = ["!macro ListNotInstalledTree", '    !insertmacro ListNotInstalledIn ""']
+    listing += ['    !insertmacro ListNotInstalledIn "%s\\"' % win(folder) for folder in folders]
+    listing.append("!macroend")
+    return "\n".join(install + [""] + remove + [""] + carry + [""] + writable + [""] + known + [""] + listing) + "\n"
+
+
+def deepest_paths(tree):
+    """The lengths of the longest file and folder path below the
+    installation's folder, with their leading backslash: the tree's, the
+    uninstaller, the .new copies and the shortcuts that the list puts into bin."""
+    files = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_file()]
+    files += ["Uninstall.exe"] + [rel + ".new" for rel in KEPT_IF_CHANGED]
+    files += bin_links((tree / "bin" / "shortcut.conf").read_bytes())
+    folders = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_dir()]
+    return {"TREE_DEEPEST_FILE": str(max(len("/" + rel) for rel in files)),
+            "TREE_DEEPEST_FOLDER": str(max(len("/" + rel) for rel in folders))}
 
 
 def build(dest, tree, signer=None):
@@ -164,7 +197,7 @@ def build(dest, tree, signer=None):
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
     out = dest / SETUP
     size = sum(p.stat().st_size for p in tree.rglob("*") if p.is_file())
-    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size))
+    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
     if signer:
         import sign
         defines["SIGN_COMMAND"] = sign.command(defines["DISPLAY_NAME"] + " Setup")

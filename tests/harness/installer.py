@@ -1,13 +1,18 @@
 """Tessaron-Setup.exe as the tests and the demo drive it: silent installs
 and uninstalls, the registry keys the setup writes and its logs."""
+import re
+
 from harness import waits
-from harness.agent import TrayDriver, logon_command
+from harness.agent import DEFAULT_BASE_URL, TrayDriver, logon_command
 from harness.prefix import Installation
 
 UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 TESSARON_KEY = UNINST_KEY + r"\Tessaron"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 RUN_VALUE = "TessaronAgent"
+# The machine's server address (the 32-bit view, as the agent reads it).
+MACHINE_KEY = r"HKLM\Software\Tessaron"
+MACHINE_URL = "ServerUrl"
 SETUP_LOG = "Tessaron-Setup.log"
 UNINSTALL_LOG = "Tessaron-Uninstall.log"
 # The copy of itself from which an NSIS 3.08 uninstaller goes on
@@ -21,6 +26,17 @@ def read_log(prefix, name):
     return path.read_bytes().decode("utf-16").splitlines() if path.exists() else []
 
 
+def log_runs(lines):
+    """The runs in a log's lines, each a list that starts with the line
+    naming the program, after the date and time it started."""
+    runs = []
+    for line in lines:
+        if re.match(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ", line) or not runs:
+            runs.append([])
+        runs[-1].append(line)
+    return runs
+
+
 def run_setup(prefix, setup, arguments, expect=0, extra_env=None):
     """Runs the setup silently (/S and the arguments); checks its exit code
     and that it showed no box."""
@@ -31,18 +47,26 @@ def run_setup(prefix, setup, arguments, expect=0, extra_env=None):
 
 
 class SetupInstallation(Installation):
-    """The installation that the setup makes in the Windows folder home."""
+    """The installation that the setup makes in the Windows folder home,
+    for the server at address."""
 
-    def __init__(self, prefix, home, setup):
+    def __init__(self, prefix, home, setup, address=DEFAULT_BASE_URL):
         super().__init__(prefix, prefix.folder_at(home))
         self.setup = setup
+        self.address = address
         self.uninstaller = (self.home / "Uninstall.exe").win
-        self.run_value = logon_command(home)
 
-    def install(self, expect=0, folder=True, quoted=False, extra_env=None):
+    @property
+    def run_value(self):
+        return logon_command(self.home.win, self.address)
+
+    def install(self, expect=0, folder=True, quoted=False, extra_env=None, url=None):
         """A silent install (into this folder unless folder is False; quoted:
-        as "/D=<folder>") with extra_env's variables."""
-        arguments = (' "/D=%s"' % self.home.win if quoted else " /D=" + self.home.win) if folder else ""
+        as "/D=<folder>"; with /URL=url when url is given) with extra_env's
+        variables."""
+        arguments = " /URL=" + url if url is not None else ""
+        if folder:
+            arguments += ' "/D=%s"' % self.home.win if quoted else " /D=" + self.home.win
         return run_setup(self.prefix, self.setup, arguments, expect, extra_env)
 
     def uninstall(self):
