@@ -153,6 +153,19 @@ def shell_stand_in():
         rec.unlink(missing_ok=True)
 
 
+def keep_desktop(test, desktop):
+    """A program of the test's own on desktop for the test's time, which keeps
+    the desktop, and its notification area, once an agent there has gone."""
+    keeper_win, keeper_dir = PREFIX.scratch("keeper")
+    PREFIX.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=PREFIX.testbin)
+    hold = keeper_dir / "keeper.hold"
+    hold.write_bytes(b"")
+    keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
+    test.addCleanup(keeper.wait)
+    test.addCleanup(hold.unlink, missing_ok=True)
+    test.assertTrue(reports.wait_records(keeper_dir / "keeper.rec"), "the keeper did not start")
+
+
 class InstallerTest(unittest.TestCase):
     def setUp(self):
         wipe()
@@ -420,14 +433,7 @@ class RunningAgent(InstallerTest):
         # A second desktop stands in for another user's session; a program of
         # its own keeps it, and its notification area, once the agent has gone.
         desktop = "OtherSession"
-        keeper_win, keeper_dir = PREFIX.scratch("keeper")
-        PREFIX.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=PREFIX.testbin)
-        hold = keeper_dir / "keeper.hold"
-        hold.write_bytes(b"")
-        keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
-        self.addCleanup(keeper.wait)
-        self.addCleanup(hold.unlink, missing_ok=True)
-        self.assertTrue(reports.wait_records(keeper_dir / "keeper.rec"), "the keeper did not start")
+        keep_desktop(self, desktop)
         self.inst.install()
         pending = PREFIX.start_program(PREFIX.reg_values(RUN_KEY)[RUN_VALUE], cwd="C:\\windows\\system32",
                                        timeout_ms=300000, desktop=desktop)
@@ -609,14 +615,7 @@ class FailedUpgrade(InstallerTest):
         # Its menu held open on another desktop, where no window message of
         # the setup reaches it, for longer than the setup waits.
         desktop = "OtherSession"
-        keeper_win, keeper_dir = PREFIX.scratch("keeper")
-        PREFIX.copy_program("recorder.exe", keeper_dir, "keeper.exe", source=PREFIX.testbin)
-        hold = keeper_dir / "keeper.hold"
-        hold.write_bytes(b"")
-        keeper = PREFIX.start_program('"%s\\keeper.exe"' % keeper_win, timeout_ms=300000, desktop=desktop)
-        self.addCleanup(keeper.wait)
-        self.addCleanup(hold.unlink, missing_ok=True)
-        self.assertTrue(reports.wait_records(keeper_dir / "keeper.rec"), "the keeper did not start")
+        keep_desktop(self, desktop)
         self.inst.install()
         agent_file = self.inst.bin.unix / AGENT
         older(agent_file)
