@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """make dist: a ready-to-copy Tessaron installation in build/dist/Tessaron,
-build/dist/Tessaron.zip holding exactly that tree, and the setup that
-installs it, build/dist/Tessaron-Setup.exe (tools/makesetup.py).
+build/dist/Tessaron.zip holding exactly that tree, the setup that installs
+it, build/dist/Tessaron-Setup.exe (tools/makesetup.py), and the MSI of the
+same tree, build/dist/Tessaron-2.0.N.msi (tools/makemsi.py).
 
 bin\\ gets one launcher copy per Java program of the sample wrapper.conf
 (each korvex.<program>.mainclass= line), the shortcut maker with its
 library, the agent and the sample shortcut.conf; repository\\conf\\ gets the
 sample wrapper.conf. The zip's entries carry a fixed date, so the same
 programs give the same zip. With SIGN_CERT (and SIGN_PASS, SIGN_TIMESTAMP)
-in the environment the programs, the library, the setup and its uninstaller
-are signed (tools/sign.py); without, they stay unsigned.
+in the environment the programs, the library, the setup, its uninstaller
+and the MSI are signed (tools/sign.py); without, they stay unsigned.
 """
 import os
 import re
@@ -18,6 +19,7 @@ import sys
 import zipfile
 from pathlib import Path
 
+import makemsi
 import makesetup
 import programs
 import sign
@@ -64,13 +66,15 @@ if __name__ == "__main__":
         signer = sign.from_environment()
         tree = build(out, signer=signer)
         setup = makesetup.build(out, tree, signer)
+        msi = makemsi.build(out, tree, signer)
     except RuntimeError as e:
         sys.exit("make dist: %s" % e)
     print("installation tree: %s" % tree)
     print("zip:               %s" % (out / "Tessaron.zip"))
     print("setup:             %s" % (out / setup.name))
+    print("MSI:               %s" % (out / msi.name))
     if signer:
-        print("signed:            the programs, the library, the setup and its uninstaller (SHA-256%s)"
+        print("signed:            the programs, the library, the setup, its uninstaller and the MSI (SHA-256%s)"
               % (", time-stamped" if signer.timestamp else ""))
     else:
         print("not signed:        no SIGN_CERT given (make dist SIGN_CERT=<file.pfx> SIGN_PASS=<password>)")

@@ -5,7 +5,8 @@
 # the native build tools, clang with libFuzzer, a JDK (end-to-end tests run
 # the agent against the JDK's own HTTP server) and Tomcat 10's user instances
 # (and against Tomcat, the server Tessaron runs on), NSIS and osslsigncode for
-# the setup and its signatures (openssl makes the tests' certificate), and the
+# the setup and its signatures (openssl makes the tests' certificate), wixl
+# and msitools (msibuild, msiinfo) for the MSI (faketime dates it), and the
 # tools that pack the icons from their art (make icons, and the test that
 # checks the packed icons). Does nothing when everything is there already.
 set -eu
@@ -26,6 +27,9 @@ have zip || need="$need zip"
 have unzip || need="$need unzip"
 have makensis || need="$need nsis"
 have osslsigncode || need="$need osslsigncode"
+have wixl || need="$need wixl"
+have msibuild || need="$need msitools"
+have faketime || need="$need faketime"
 have openssl || need="$need openssl"
 have cmake || need="$need cmake"
 have g++ || need="$need g++"

@@ -36,6 +36,9 @@ class Signer:
                 command += ["-n", description]
             if self.timestamp:
                 command += ["-ts", self.timestamp]
+            if path.suffix.lower() == ".msi":
+                # Also signs the MSI's metadata, which Windows checks beside its streams.
+                command += ["-add-msi-dse"]
             command += ["-in", str(path), "-out", str(signed)]
             done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True)
             if done.returncode != 0:

@@ -1,7 +1,7 @@
 """make dist with and without a code-signing certificate.
 
 Signed with a throwaway self-signed certificate made here: every program,
-the library, the setup and its uninstaller carry a SHA-256 Authenticode
+the library, the setup, its uninstaller and the MSI carry a SHA-256 Authenticode
 signature that osslsigncode accepts; removing it gives the built bytes back,
 and the resources are those of the unsigned programs. The password reaches
 osslsigncode only in a private file that is gone afterwards. The setup
@@ -28,7 +28,7 @@ PASSWORD = "not on any command line"
 DIST_PROGRAMS = {"tessaron.exe": "launcher.exe", "info.exe": "launcher.exe", "vellup.exe": "launcher.exe",
                  "KorvexShortcutMaker.exe": "KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL": "CREATESHORTCUT.DLL",
                  "TessaronAgent.exe": "TessaronAgent.exe"}
-TOOLS = ("makensis", "osslsigncode", "openssl")
+TOOLS = ("makensis", "osslsigncode", "openssl", "wixl", "msibuild", "faketime")
 
 # Stands in for osslsigncode on PATH: records each call (its arguments, the
 # password file's mode), runs the real one and keeps a copy of what it signed.
@@ -101,23 +101,26 @@ class SignedDist(unittest.TestCase):
     def signed_in(self, record):
         return Path(record["argv"][record["argv"].index("-in") + 1])
 
-    def test_programs_setup_and_uninstaller_carry_a_signature_that_verifies(self):
+    def test_programs_setup_uninstaller_and_msi_carry_a_signature_that_verifies(self):
         tree = self.out / "Tessaron" / "bin"
         setup = self.out / "Tessaron-Setup.exe"
-        for path in [tree / name for name in DIST_PROGRAMS] + [setup]:
+        [msi] = self.out.glob("*.msi")
+        for path in [tree / name for name in DIST_PROGRAMS] + [setup, msi]:
             with self.subTest(path.name):
                 done = verify(path, self.pem)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 self.assertIn("sha256", done.stdout.lower())
         # Signed meanwhile by makensis: the uninstaller, before it went into the setup.
         others = [r for r in self.records if self.signed_in(r).resolve() not in
-                  {(tree / n).resolve() for n in DIST_PROGRAMS} | {setup.resolve()}]
+                  {(tree / n).resolve() for n in DIST_PROGRAMS} | {setup.resolve(), msi.resolve()}]
         self.assertEqual(len(others), 1, [r["argv"] for r in others])
         uninstaller = Path(others[0]["copy"])
         done = verify(uninstaller, self.pem)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn(b"Nullsoft", uninstaller.read_bytes())
-        self.assertEqual(len(self.records), len(DIST_PROGRAMS) + 2)
+        self.assertEqual(len(self.records), len(DIST_PROGRAMS) + 3)
+        [msi_call] = [r for r in self.records if self.signed_in(r).resolve() == msi.resolve()]
+        self.assertIn("-add-msi-dse", msi_call["argv"])
         with zipfile_of(self.out) as z:
             for name in DIST_PROGRAMS:
                 self.assertEqual(z.read("Tessaron/bin/" + name), (tree / name).read_bytes())

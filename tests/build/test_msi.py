@@ -1,0 +1,174 @@
+"""The MSI of make dist, read back with msiinfo: what Windows Installer
+relies on for per-machine installs, upgrades and detection, and the same
+bytes from the same tree."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+import dist  # noqa: E402
+import makemsi  # noqa: E402
+
+# Written out here, not taken from makemsi: changing it would make every
+# installed Tessaron a stranger to the next release.
+UPGRADE_CODE = "{8A7C4E2B-3D51-4F6A-9E0B-71C2D5A4F813}"
+TOOLS = ("wixl", "msibuild", "msiinfo", "faketime")
+HKCU = "1"
+
+# A package whose components break the rules below: one without a key path,
+# one keyed on HKCU in a per-machine package.
+FAULTY_WXS = """<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="{D1B7E3A0-1C2D-4E5F-8A9B-0C1D2E3F4A5B}" Name="Faulty" Language="1033" Version="1.0"
+           Manufacturer="Tessaron" UpgradeCode="{D1B7E3A0-1C2D-4E5F-8A9B-0C1D2E3F4A5C}">
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine" />
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFilesFolder">
+        <Directory Id="INSTALLDIR" Name="Faulty">
+          <Component Id="UserKey" Guid="{D1B7E3A0-1C2D-4E5F-8A9B-0C1D2E3F4A5D}">
+            <RegistryValue Root="HKCU" Key="Software\\Faulty" Name="x" Value="1" Type="string" KeyPath="yes" />
+          </Component>
+          <Component Id="NoKey" Guid="{D1B7E3A0-1C2D-4E5F-8A9B-0C1D2E3F4A5E}">
+            <CreateFolder />
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="All" Level="1"><ComponentRef Id="UserKey" /><ComponentRef Id="NoKey" /></Feature>
+  </Product>
+</Wix>
+"""
+
+
+def table(msi, name):
+    """The rows of one of the package's tables, each {column: text}."""
+    text = subprocess.run(["msiinfo", "export", str(msi), name], check=True, capture_output=True,
+                          text=True).stdout
+    lines = text.split("\r\n" if "\r\n" in text else "\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def properties(msi):
+    return {row["Property"]: row["Value"] for row in table(msi, "Property")}
+
+
+def faults(msi):
+    """What the package breaks of the per-machine rules: components without
+    a key path, components keyed on the current user's registry."""
+    found = []
+    registry = {row["Registry"]: row for row in table(msi, "Registry")}
+    for component in table(msi, "Component"):
+        key = component["KeyPath"]
+        if not key:
+            found.append("%s has no key path" % component["Component"])
+        # Attribute 4: the key path is a Registry row.
+        elif int(component["Attributes"]) & 4 and registry[key]["Root"] == HKCU:
+            found.append("%s is keyed on HKCU" % component["Component"])
+    return found
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "needs " + ", ".join(TOOLS))
+@unittest.skipUnless(all((dist.BIN / name).exists() for name in [dist.LAUNCHER] + dist.PROGRAMS),
+                     "not every program is built")
+class Msi(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = Path(tempfile.mkdtemp())
+        cls.tree = dist.build(cls.tmp / "a")
+        cls.msi = makemsi.build(cls.tmp / "a", cls.tree)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_components_have_key_paths_and_none_is_keyed_on_hkcu(self):
+        faulty = self.tmp / "faulty.wxs"
+        faulty.write_text(FAULTY_WXS)
+        subprocess.run(["wixl", "-o", str(self.tmp / "faulty.msi"), str(faulty)], check=True, capture_output=True)
+        self.assertEqual(sorted(faults(self.tmp / "faulty.msi")), ["NoKey has no key path", "UserKey is keyed on HKCU"])
+        self.assertEqual(faults(self.msi), [])
+        # One component per file, keyed on it, and the folder's, keyed on HKLM.
+        files = {row["File"]: row["Component_"] for row in table(self.msi, "File")}
+        self.assertEqual(len(files), sum(1 for p in self.tree.rglob("*") if p.is_file()))
+        keys = {row["Component"]: row["KeyPath"] for row in table(self.msi, "Component")}
+        [folder_key] = table(self.msi, "Registry")
+        self.assertEqual(keys, dict({component: file for file, component in files.items()},
+                                    InstallFolder=folder_key["Registry"]))
+        self.assertEqual((folder_key["Root"], folder_key["Key"], folder_key["Name"], folder_key["Value"]),
+                         ("2", "Software\\Tessaron", "MsiInstallDir", "[INSTALLDIR]"))
+        # A removal or repair finds the folder again through that value.
+        [search] = table(self.msi, "AppSearch")
+        [locator] = table(self.msi, "RegLocator")
+        self.assertEqual((search["Property"], locator["Root"], locator["Key"], locator["Name"]),
+                         ("INSTALLDIR", "2", "Software\\Tessaron", "MsiInstallDir"))
+
+    def test_per_machine_into_program_files_for_the_fixed_upgrade_code(self):
+        values = properties(self.msi)
+        self.assertEqual(values["UpgradeCode"], UPGRADE_CODE)
+        self.assertEqual(values["ALLUSERS"], "1")
+        self.assertEqual(values["Manufacturer"], "Tessaron")
+        self.assertEqual(values["ARPPRODUCTICON"], "TessaronAgent.exe")
+        folders = {row["Directory"]: row for row in table(self.msi, "Directory")}
+        self.assertEqual((folders["INSTALLDIR"]["Directory_Parent"], folders["INSTALLDIR"]["DefaultDir"]),
+                         ("ProgramFilesFolder", "Tessaron"))
+        [location] = table(self.msi, "CustomAction")
+        # 51 sets a property; wixl's 2099 would add no-impersonate to an immediate action.
+        self.assertEqual((location["Type"], location["Source"], location["Target"]),
+                         ("51", "ARPINSTALLLOCATION", "[INSTALLDIR]"))
+        sequence = {row["Action"]: int(row["Sequence"]) for row in table(self.msi, "InstallExecuteSequence")}
+        self.assertLess(sequence["CostFinalize"], sequence["SetInstallLocation"])
+        self.assertLess(sequence["SetInstallLocation"], sequence["InstallValidate"])
+
+    def test_product_version_has_three_fields_from_the_agents_version(self):
+        version = properties(self.msi)["ProductVersion"]
+        self.assertRegex(version, r"^\d+\.\d+\.\d+$")
+        major, minor, _, revision = re.search(r"#define KX_FILE_VERSION (\d+), (\d+), (\d+), (\d+)",
+                                              (ROOT / "agent" / "version.h").read_text()).groups()
+        self.assertEqual(version, "%s.%s.%s" % (major, minor, revision))
+        self.assertEqual(self.msi.name, "Tessaron-%s.msi" % version)
+        cases = [("2.0.0.10", "2.0.10"), ("2.1.0.65535", "2.1.65535"), ("2.0.1.10", None), ("2.0.0.65536", None)]
+        for numbers, expected in cases:
+            with self.subTest(numbers):
+                if expected:
+                    self.assertEqual(makemsi.product_version(numbers), expected)
+                else:
+                    self.assertRaises(RuntimeError, makemsi.product_version, numbers)
+
+    def test_programs_carry_their_file_versions(self):
+        versions = {row["FileName"]: row["Version"] for row in table(self.msi, "File")}
+        for path in self.tree.rglob("*"):
+            if path.suffix.lower() in (".exe", ".dll"):
+                self.assertEqual(versions[path.name], makemsi.makesetup.version_block(path)[0], path.name)
+            elif path.is_file():
+                self.assertEqual(versions[path.name], "", path.name)
+
+    def test_same_tree_same_bytes_and_components_outlive_their_contents(self):
+        # The same programs copied another day, as the next make dist copies them.
+        copied = dist.build(self.tmp / "b")
+        for path in copied.rglob("*"):
+            os.utime(path, (1e9, 1e9))
+        again = makemsi.build(self.tmp / "b", copied)
+        self.assertEqual(again.read_bytes(), self.msi.read_bytes())
+        # Another release's bytes: the same components, a package of its own.
+        changed = dist.build(self.tmp / "c")
+        with open(changed / "repository" / "conf" / "wrapper.conf", "ab") as conf:
+            conf.write(b"# edited\n")
+        other = makemsi.build(self.tmp / "c", changed)
+        self.assertEqual(table(other, "Component"), table(self.msi, "Component"))
+        self.assertNotEqual(summary_package_code(other), summary_package_code(self.msi))
+
+
+def summary_package_code(msi):
+    text = subprocess.run(["msiinfo", "suminfo", str(msi)], check=True, capture_output=True, text=True).stdout
+    return re.search(r"Revision number \(UUID\): (\{[0-9A-F-]+\})", text).group(1)
+
+
+if __name__ == "__main__":
+    unittest.main()

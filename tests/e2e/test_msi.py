@@ -1,0 +1,108 @@
+"""Tessaron-2.0.N.msi under Wine's msiexec: silent per-machine installs and
+removals.
+
+The MSI is built from the programs of this build (tools/dist.py and
+tools/makemsi.py) into the prefix's folder. Like the setup it writes HKLM
+and Program Files, so it runs in the setup's prefix and session
+($KX_WINE_DIR is build/wine-installer or build/wine64-installer), one
+module at a time (ctest's lock tessaron_setup).
+"""
+import shutil
+import unittest
+
+import dist
+import makemsi
+from harness import Prefix
+from harness.installer import MACHINE_KEY, UNINST_KEY
+
+PREFIX = Prefix.from_environment()
+BUILT = PREFIX.folder / "msi"
+TREE = BUILT / "Tessaron"
+
+
+def setUpModule():
+    global MSI, PRODUCT_CODE
+    tree = dist.build(BUILT)
+    MSI = makemsi.build(BUILT, tree)
+    PRODUCT_CODE = makemsi.guid("product", makemsi.product_version(
+        makemsi.makesetup.version_info(tree)["VERSION_NUMBERS"]))
+
+
+def msiexec(*arguments):
+    """Runs msiexec with the arguments (and a verbose log) as a deployment
+    tool does and returns its real exit code: Wine hands Linux only its low
+    8 bits, so a batch file writes %ERRORLEVEL% down."""
+    work = PREFIX.scratch("msiexec")
+    log = work.unix / "msiexec.log"
+    (work.unix / "run.cmd").write_text("start /wait msiexec %s /l*v \"%s\"\r\necho %%ERRORLEVEL%%> \"%s\"\r\n" % (
+        " ".join(arguments), work.win + "\\msiexec.log", work.win + "\\code.txt"))
+    PREFIX.wine_run(["cmd", "/c", work.win + "\\run.cmd"], timeout=300)
+    code = (work.unix / "code.txt").read_text().strip()
+    return int(code), log.read_bytes().decode("latin-1") if log.exists() else ""
+
+
+def apps_entry():
+    """The product's entry in Apps and features, None when there is none.
+    Windows Installer writes it in the native view."""
+    code, text = PREFIX.reg("query", UNINST_KEY + "\\" + PRODUCT_CODE)
+    found = {}
+    for line in text.splitlines() if code == 0 else []:
+        parts = line.strip().split("    ", 2)
+        if len(parts) == 3 and parts[1].startswith("REG_"):
+            found[parts[0]] = parts[2]
+    return found or None
+
+
+def tree_files(root):
+    return sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
+
+
+class Msi(unittest.TestCase):
+    FOLDERS = (PREFIX.program_files + "\\Tessaron", "C:\\Apps\\Tessaron MSI")
+
+    def setUp(self):
+        self.clean()
+
+    def tearDown(self):
+        self.clean()
+
+    def clean(self):
+        if apps_entry() is not None:
+            msiexec("/x", PRODUCT_CODE, "/qn")
+        for folder in self.FOLDERS:
+            shutil.rmtree(PREFIX.unix_path(folder), ignore_errors=True)
+        PREFIX.reg("delete", MACHINE_KEY, "/f")
+
+    def assert_installed(self, folder):
+        home = PREFIX.unix_path(folder)
+        self.assertEqual(tree_files(home), tree_files(TREE))
+        for rel in tree_files(TREE):
+            self.assertEqual((home / rel).read_bytes(), (TREE / rel).read_bytes(), rel)
+        entry = apps_entry()
+        self.assertIsNotNone(entry)
+        self.assertEqual({k: entry.get(k) for k in ("DisplayName", "DisplayVersion", "Publisher")},
+                         {"DisplayName": "Tessaron 2.0", "DisplayVersion": makemsi.product_version(
+                             makemsi.makesetup.version_info(TREE)["VERSION_NUMBERS"]), "Publisher": "Tessaron"})
+        self.assertEqual(entry.get("InstallLocation"), folder + "\\")
+        self.assertEqual(PREFIX.reg_values(MACHINE_KEY), {"MsiInstallDir": folder + "\\"})
+        # Wine's msiexec writes no DisplayIcon of ARPPRODUCTICON (Windows
+        # does): tests/build/test_msi.py checks that the package names the icon.
+
+    def test_silent_install_and_removal(self):
+        cases = [("the default folder", (), self.FOLDERS[0], ("/x", PRODUCT_CODE)),
+                 ("INSTALLDIR with a space, removed through the package", ('INSTALLDIR="%s"' % self.FOLDERS[1],),
+                  self.FOLDERS[1], ("/x", '"%s"' % PREFIX.win_path(MSI)))]
+        for name, properties, folder, removal in cases:
+            with self.subTest(name):
+                code, log = msiexec("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", *properties)
+                self.assertEqual(code, 0, log[-3000:])
+                self.assert_installed(folder)
+                code, log = msiexec(*removal, "/qn")
+                self.assertEqual(code, 0, log[-3000:])
+                self.assertFalse(PREFIX.unix_path(folder).exists())
+                self.assertIsNone(apps_entry())
+                self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
+
+
+if __name__ == "__main__":
+    unittest.main()
