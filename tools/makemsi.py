@@ -74,6 +74,22 @@ def _folder_id(rel):
 # run before the files go).
 FOLDER_KEY, FOLDER_VALUE = r"Software\Tessaron", "MsiInstallDir"
 
+# The server's address: the machine's setting that the agent and the setup
+# read, read back into SERVERURL the same way, so that an upgrade or a repair
+# without SERVERURL on its command line keeps it and Group Policy can set it
+# before the package is assigned. A 32-bit package writes the 32-bit view,
+# where the agent looks.
+URL_PROPERTY, URL_VALUE, DEFAULT_URL = "SERVERURL", "ServerUrl", "http://127.0.0.1:8080/"
+# The logon entry, as the setup writes it: the agent, the main program, the
+# address and the folder, the last without its closing backslash (INSTALLHOME).
+RUN_KEY, RUN_VALUE = r"Software\Microsoft\Windows\CurrentVersion\Run", "TessaronAgent"
+RUN_COMMAND = '"[INSTALLDIR]bin\\TessaronAgent.exe" "[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLHOME]'
+# Edited by administrators, so an install over them, a repair or an upgrade
+# leaves them as they are: NeverOverwrite, as Wine's msiexec has no
+# edited-file date rule.
+CONFIGURATION = ("repository/conf/wrapper.conf", "bin/shortcut.conf")
+NEVER_OVERWRITE = 128
+
 
 def tree_digest(tree):
     digest = hashlib.sha256()
@@ -107,6 +123,10 @@ def wxs(tree, info, source="Tessaron"):
            '      <RegistrySearch Id="InstalledFolder" Root="HKLM" Key=%s Name=%s Type="raw" />'
            % (a(FOLDER_KEY), a(FOLDER_VALUE)),
            '    </Property>',
+           '    <Property Id=%s Value=%s>' % (a(URL_PROPERTY), a(DEFAULT_URL)),
+           '      <RegistrySearch Id="MachineServerUrl" Root="HKLM" Key=%s Name=%s Type="raw" />'
+           % (a(FOLDER_KEY), a(URL_VALUE)),
+           '    </Property>',
            '    <CustomAction Id="SetInstallLocation" Property="ARPINSTALLLOCATION" Value="[INSTALLDIR]" />',
            '    <InstallExecuteSequence>',
            # After CostFinalize, when INSTALLDIR is the folder it will be.
@@ -138,6 +158,15 @@ def wxs(tree, info, source="Tessaron"):
             ' KeyPath="yes" />' % (a(FOLDER_KEY), a(FOLDER_VALUE)),
             '          </Component>']
     refs.append("InstallFolder")
+    out += ['          <Component Id="ServerAddress" Guid=%s>' % a(guid("registry", URL_VALUE)),
+            '            <RegistryValue Root="HKLM" Key=%s Name=%s Value="[SERVERURL]" Type="string"'
+            ' KeyPath="yes" />' % (a(FOLDER_KEY), a(URL_VALUE)),
+            '          </Component>',
+            '          <Component Id="LogonEntry" Guid=%s>' % a(guid("registry", RUN_VALUE)),
+            '            <RegistryValue Root="HKLM" Key=%s Name=%s Value=%s Type="string"'
+            ' KeyPath="yes" />' % (a(RUN_KEY), a(RUN_VALUE), a(RUN_COMMAND)),
+            '          </Component>']
+    refs += ["ServerAddress", "LogonEntry"]
     folder(".", 0)
     out += ['        </Directory>', '      </Directory>', '    </Directory>',
             '    <Feature Id="Tessaron" Title=%s Level="1" ConfigurableDirectory="INSTALLDIR">'
@@ -147,12 +176,36 @@ def wxs(tree, info, source="Tessaron"):
     return "\n".join(out) + "\n"
 
 
+# A removal needs no address; anything else needs an http or https one.
+URL_CONDITION = 'REMOVE ~= "ALL" OR SERVERURL ~<< "http://" OR SERVERURL ~<< "https://"'
+URL_MESSAGE = "SERVERURL must be an http:// or https:// address, not [SERVERURL]."
+
+
 def fixes(tree):
     """What wixl 0.101 writes wrong or leaves out, as SQL for msibuild: it
     marks immediate custom actions no-impersonate (2048), which only
-    deferred ones may be, and gives programs no file version, without which
-    an upgrade cannot tell a newer program from an edited file."""
-    sql = ["UPDATE `CustomAction` SET `Type` = 51 WHERE `Action` = 'SetInstallLocation'"]
+    deferred ones may be, gives programs no file version, without which an
+    upgrade cannot tell a newer program from an edited file, and has no
+    launch conditions (its table is there, empty), component
+    attributes or script actions."""
+    sql = ["UPDATE `CustomAction` SET `Type` = 51 WHERE `Action` = 'SetInstallLocation'",
+           # Public properties that reach the installation's server side when
+           # a deployment tool or a non-administrator passes them.
+           "INSERT INTO `Property` (`Property`, `Value`) VALUES ('SecureCustomProperties', 'INSTALLDIR;%s')"
+           % URL_PROPERTY,
+           # The folder without its closing backslash, as the logon entry
+           # holds it: a formatted string cannot cut a character, a script can.
+           "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetInstallHome', 38, '', "
+           "'h = Session.Property(\"INSTALLDIR\") : Session.Property(\"INSTALLHOME\") = Left(h, Len(h) - 1)')",
+           "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetInstallHome', 1002)",
+           "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES ('%s', '%s')"
+           % (URL_CONDITION, URL_MESSAGE)]
+    # After AppSearch has read the address back, in both sequences: a silent
+    # install runs only the second.
+    sql += ["INSERT INTO `%s` (`Action`, `Sequence`) VALUES ('LaunchConditions', 100)" % sequence
+            for sequence in ("InstallUISequence", "InstallExecuteSequence")]
+    sql += ["UPDATE `Component` SET `Attributes` = %d WHERE `Component` = '%s'"
+            % (NEVER_OVERWRITE, _identifier("c", rel)) for rel in CONFIGURATION]
     for path in sorted(Path(tree).rglob("*")):
         if path.suffix.lower() in (".exe", ".dll"):
             numbers, _ = makesetup.version_block(path)

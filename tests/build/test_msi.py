@@ -98,16 +98,32 @@ class Msi(unittest.TestCase):
         files = {row["File"]: row["Component_"] for row in table(self.msi, "File")}
         self.assertEqual(len(files), sum(1 for p in self.tree.rglob("*") if p.is_file()))
         keys = {row["Component"]: row["KeyPath"] for row in table(self.msi, "Component")}
-        [folder_key] = table(self.msi, "Registry")
+        registry = {row["Component_"]: row for row in table(self.msi, "Registry")}
         self.assertEqual(keys, dict({component: file for file, component in files.items()},
-                                    InstallFolder=folder_key["Registry"]))
-        self.assertEqual((folder_key["Root"], folder_key["Key"], folder_key["Name"], folder_key["Value"]),
-                         ("2", "Software\\Tessaron", "MsiInstallDir", "[INSTALLDIR]"))
-        # A removal or repair finds the folder again through that value.
-        [search] = table(self.msi, "AppSearch")
-        [locator] = table(self.msi, "RegLocator")
-        self.assertEqual((search["Property"], locator["Root"], locator["Key"], locator["Name"]),
-                         ("INSTALLDIR", "2", "Software\\Tessaron", "MsiInstallDir"))
+                                    **{component: row["Registry"] for component, row in registry.items()}))
+        # Per machine (root 2), the 32-bit view as the package is 32-bit.
+        run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run"
+        self.assertEqual({component: (row["Root"], row["Key"], row["Name"], row["Value"])
+                          for component, row in registry.items()},
+                         {"InstallFolder": ("2", "Software\\Tessaron", "MsiInstallDir", "[INSTALLDIR]"),
+                          "ServerAddress": ("2", "Software\\Tessaron", "ServerUrl", "[SERVERURL]"),
+                          "LogonEntry": ("2", run, "TessaronAgent", '"[INSTALLDIR]bin\\TessaronAgent.exe" '
+                                         '"[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLHOME]')})
+        # A removal or repair finds the folder again, an upgrade the address,
+        # through those values.
+        locators = {row["Signature_"]: row for row in table(self.msi, "RegLocator")}
+        self.assertEqual({row["Property"]: (locators[row["Signature_"]]["Root"], locators[row["Signature_"]]["Key"],
+                                            locators[row["Signature_"]]["Name"])
+                          for row in table(self.msi, "AppSearch")},
+                         {"INSTALLDIR": ("2", "Software\\Tessaron", "MsiInstallDir"),
+                          "SERVERURL": ("2", "Software\\Tessaron", "ServerUrl")})
+
+    def test_configuration_is_never_overwritten(self):
+        attributes = {row["File"]: int(component["Attributes"]) for row in table(self.msi, "File")
+                      for component in table(self.msi, "Component") if component["Component"] == row["Component_"]}
+        rels = {row["File"]: row["FileName"] for row in table(self.msi, "File")}
+        kept = sorted(rels[f] for f, value in attributes.items() if value & makemsi.NEVER_OVERWRITE)
+        self.assertEqual(kept, ["shortcut.conf", "wrapper.conf"])
 
     def test_per_machine_into_program_files_for_the_fixed_upgrade_code(self):
         values = properties(self.msi)
@@ -118,13 +134,22 @@ class Msi(unittest.TestCase):
         folders = {row["Directory"]: row for row in table(self.msi, "Directory")}
         self.assertEqual((folders["INSTALLDIR"]["Directory_Parent"], folders["INSTALLDIR"]["DefaultDir"]),
                          ("ProgramFilesFolder", "Tessaron"))
-        [location] = table(self.msi, "CustomAction")
+        actions = {row["Action"]: row for row in table(self.msi, "CustomAction")}
+        location = actions["SetInstallLocation"]
         # 51 sets a property; wixl's 2099 would add no-impersonate to an immediate action.
         self.assertEqual((location["Type"], location["Source"], location["Target"]),
                          ("51", "ARPINSTALLLOCATION", "[INSTALLDIR]"))
+        # 38: an immediate VBScript.
+        self.assertEqual(actions["SetInstallHome"]["Type"], "38")
         sequence = {row["Action"]: int(row["Sequence"]) for row in table(self.msi, "InstallExecuteSequence")}
-        self.assertLess(sequence["CostFinalize"], sequence["SetInstallLocation"])
-        self.assertLess(sequence["SetInstallLocation"], sequence["InstallValidate"])
+        for action in ("SetInstallLocation", "SetInstallHome"):
+            self.assertLess(sequence["CostFinalize"], sequence[action])
+            self.assertLess(sequence[action], sequence["InstallValidate"])
+        self.assertLess(sequence["AppSearch"], sequence["LaunchConditions"])
+        self.assertEqual(values["SecureCustomProperties"], "INSTALLDIR;SERVERURL")
+        self.assertEqual(values["SERVERURL"], "http://127.0.0.1:8080/")
+        [condition] = table(self.msi, "LaunchCondition")
+        self.assertIn('SERVERURL ~<< "https://"', condition["Condition"])
 
     def test_product_version_has_three_fields_from_the_agents_version(self):
         version = properties(self.msi)["ProductVersion"]

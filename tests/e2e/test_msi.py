@@ -1,5 +1,5 @@
 """Tessaron-2.0.N.msi under Wine's msiexec: silent per-machine installs and
-removals.
+removals, the server address and the configuration kept.
 
 The MSI is built from the programs of this build (tools/dist.py and
 tools/makemsi.py) into the prefix's folder. Like the setup it writes HKLM
@@ -13,7 +13,8 @@ import unittest
 import dist
 import makemsi
 from harness import Prefix
-from harness.installer import MACHINE_KEY, UNINST_KEY
+from harness.agent import DEFAULT_BASE_URL, logon_command
+from harness.installer import MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, UNINST_KEY
 
 PREFIX = Prefix.from_environment()
 BUILT = PREFIX.folder / "msi"
@@ -57,6 +58,10 @@ def tree_files(root):
     return sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
 
 
+def logon_entry():
+    return (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
+
+
 class Msi(unittest.TestCase):
     FOLDERS = (PREFIX.program_files + "\\Tessaron", "C:\\Apps\\Tessaron MSI")
 
@@ -72,8 +77,13 @@ class Msi(unittest.TestCase):
         for folder in self.FOLDERS:
             shutil.rmtree(PREFIX.unix_path(folder), ignore_errors=True)
         PREFIX.reg("delete", MACHINE_KEY, "/f")
+        PREFIX.reg("delete", RUN_KEY, "/v", RUN_VALUE, "/f")
 
-    def assert_installed(self, folder):
+    def install(self, *properties):
+        code, log = msiexec("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", *properties)
+        self.assertEqual(code, 0, log[-3000:])
+
+    def assert_installed(self, folder, url=DEFAULT_BASE_URL):
         home = PREFIX.unix_path(folder)
         self.assertEqual(tree_files(home), tree_files(TREE))
         for rel in tree_files(TREE):
@@ -84,24 +94,55 @@ class Msi(unittest.TestCase):
                          {"DisplayName": "Tessaron 2.0", "DisplayVersion": makemsi.product_version(
                              makemsi.makesetup.version_info(TREE)["VERSION_NUMBERS"]), "Publisher": "Tessaron"})
         self.assertEqual(entry.get("InstallLocation"), folder + "\\")
-        self.assertEqual(PREFIX.reg_values(MACHINE_KEY), {"MsiInstallDir": folder + "\\"})
+        self.assertEqual(PREFIX.reg_values(MACHINE_KEY), {"MsiInstallDir": folder + "\\", MACHINE_URL: url})
+        self.assertEqual(logon_entry(), logon_command(folder, url))
         # Wine's msiexec writes no DisplayIcon of ARPPRODUCTICON (Windows
         # does): tests/build/test_msi.py checks that the package names the icon.
 
     def test_silent_install_and_removal(self):
-        cases = [("the default folder", (), self.FOLDERS[0], ("/x", PRODUCT_CODE)),
-                 ("INSTALLDIR with a space, removed through the package", ('INSTALLDIR="%s"' % self.FOLDERS[1],),
-                  self.FOLDERS[1], ("/x", '"%s"' % PREFIX.win_path(MSI)))]
-        for name, properties, folder, removal in cases:
+        cases = [("the default folder and address", (), self.FOLDERS[0], DEFAULT_BASE_URL, ("/x", PRODUCT_CODE)),
+                 ("INSTALLDIR with a space and SERVERURL, removed through the package",
+                  ('INSTALLDIR="%s"' % self.FOLDERS[1], "SERVERURL=http://127.0.0.1:18080/"),
+                  self.FOLDERS[1], "http://127.0.0.1:18080/", ("/x", '"%s"' % PREFIX.win_path(MSI)))]
+        for name, properties, folder, url, removal in cases:
             with self.subTest(name):
-                code, log = msiexec("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", *properties)
-                self.assertEqual(code, 0, log[-3000:])
-                self.assert_installed(folder)
+                self.install(*properties)
+                self.assert_installed(folder, url)
                 code, log = msiexec(*removal, "/qn")
                 self.assertEqual(code, 0, log[-3000:])
                 self.assertFalse(PREFIX.unix_path(folder).exists())
                 self.assertIsNone(apps_entry())
                 self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
+                self.assertIsNone(logon_entry())
+
+    def test_address_preset_by_group_policy_is_kept(self):
+        preset = "https://tessaron.example:8443/"
+        PREFIX.reg("add", MACHINE_KEY, "/v", MACHINE_URL, "/d", preset, "/f")
+        self.install()
+        self.assert_installed(self.FOLDERS[0], preset)
+
+    def test_address_that_is_not_http_ends_the_install(self):
+        for url in ("ftp://127.0.0.1/", "127.0.0.1:8080"):
+            with self.subTest(url):
+                code, log = msiexec("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", "SERVERURL=" + url)
+                self.assertEqual(code, 1603, log[-3000:])
+                # Windows logs the launch condition's message too; Wine's
+                # msiexec logs only that the condition failed.
+                self.assertRegex(log, r"Action ended [0-9:]+: LaunchConditions\. Return value 0\.")
+                self.assertIsNone(apps_entry())
+                self.assertIsNone(logon_entry())
+                self.assertFalse(PREFIX.unix_path(self.FOLDERS[0]).exists())
+
+    def test_configuration_present_before_install_is_kept(self):
+        home = PREFIX.unix_path(self.FOLDERS[0])
+        edited = {rel: (TREE / rel).read_bytes() + b"# edited\r\n" for rel in makemsi.CONFIGURATION}
+        for rel, data in edited.items():
+            (home / rel).parent.mkdir(parents=True, exist_ok=True)
+            (home / rel).write_bytes(data)
+        self.install()
+        for rel, data in edited.items():
+            self.assertEqual((home / rel).read_bytes(), data, rel)
+        self.assertEqual(logon_entry(), logon_command(self.FOLDERS[0], DEFAULT_BASE_URL))
 
 
 if __name__ == "__main__":
