@@ -81,9 +81,11 @@ FOLDER_KEY, FOLDER_VALUE = r"Software\Tessaron", "MsiInstallDir"
 # where the agent looks.
 URL_PROPERTY, URL_VALUE, DEFAULT_URL = "SERVERURL", "ServerUrl", "http://127.0.0.1:8080/"
 # The logon entry, as the setup writes it: the agent, the main program, the
-# address and the folder, the last without its closing backslash (INSTALLHOME).
+# address and the folder. The folder keeps INSTALLDIR's closing backslash,
+# which the agent reads as the same folder: cutting it would take a script
+# action, which deployment policies and virus scanners often block.
 RUN_KEY, RUN_VALUE = r"Software\Microsoft\Windows\CurrentVersion\Run", "TessaronAgent"
-RUN_COMMAND = '"[INSTALLDIR]bin\\TessaronAgent.exe" "[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLHOME]'
+RUN_COMMAND = '"[INSTALLDIR]bin\\TessaronAgent.exe" "[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLDIR]'
 # Edited by administrators, so an install over them, a repair or an upgrade
 # leaves them as they are: NeverOverwrite, as Wine's msiexec has no
 # edited-file date rule.
@@ -186,18 +188,13 @@ def fixes(tree):
     marks immediate custom actions no-impersonate (2048), which only
     deferred ones may be, gives programs no file version, without which an
     upgrade cannot tell a newer program from an edited file, and has no
-    launch conditions (its table is there, empty), component
-    attributes or script actions."""
+    launch conditions (its table is there, empty) or component
+    attributes."""
     sql = ["UPDATE `CustomAction` SET `Type` = 51 WHERE `Action` = 'SetInstallLocation'",
            # Public properties that reach the installation's server side when
            # a deployment tool or a non-administrator passes them.
            "INSERT INTO `Property` (`Property`, `Value`) VALUES ('SecureCustomProperties', 'INSTALLDIR;%s')"
            % URL_PROPERTY,
-           # The folder without its closing backslash, as the logon entry
-           # holds it: a formatted string cannot cut a character, a script can.
-           "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetInstallHome', 38, '', "
-           "'h = Session.Property(\"INSTALLDIR\") : Session.Property(\"INSTALLHOME\") = Left(h, Len(h) - 1)')",
-           "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetInstallHome', 1002)",
            "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES ('%s', '%s')"
            % (URL_CONDITION, URL_MESSAGE)]
     # After AppSearch has read the address back, in both sequences: a silent

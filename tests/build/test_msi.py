@@ -108,7 +108,7 @@ class Msi(unittest.TestCase):
                          {"InstallFolder": ("2", "Software\\Tessaron", "MsiInstallDir", "[INSTALLDIR]"),
                           "ServerAddress": ("2", "Software\\Tessaron", "ServerUrl", "[SERVERURL]"),
                           "LogonEntry": ("2", run, "TessaronAgent", '"[INSTALLDIR]bin\\TessaronAgent.exe" '
-                                         '"[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLHOME]')})
+                                         '"[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLDIR]')})
         # A removal or repair finds the folder again, an upgrade the address,
         # through those values.
         locators = {row["Signature_"]: row for row in table(self.msi, "RegLocator")}
@@ -139,12 +139,9 @@ class Msi(unittest.TestCase):
         # 51 sets a property; wixl's 2099 would add no-impersonate to an immediate action.
         self.assertEqual((location["Type"], location["Source"], location["Target"]),
                          ("51", "ARPINSTALLLOCATION", "[INSTALLDIR]"))
-        # 38: an immediate VBScript.
-        self.assertEqual(actions["SetInstallHome"]["Type"], "38")
         sequence = {row["Action"]: int(row["Sequence"]) for row in table(self.msi, "InstallExecuteSequence")}
-        for action in ("SetInstallLocation", "SetInstallHome"):
-            self.assertLess(sequence["CostFinalize"], sequence[action])
-            self.assertLess(sequence[action], sequence["InstallValidate"])
+        self.assertLess(sequence["CostFinalize"], sequence["SetInstallLocation"])
+        self.assertLess(sequence["SetInstallLocation"], sequence["InstallValidate"])
         self.assertLess(sequence["AppSearch"], sequence["LaunchConditions"])
         self.assertEqual(values["SecureCustomProperties"], "INSTALLDIR;SERVERURL")
         self.assertEqual(values["SERVERURL"], "http://127.0.0.1:8080/")

@@ -95,7 +95,7 @@ class Msi(unittest.TestCase):
                              makemsi.makesetup.version_info(TREE)["VERSION_NUMBERS"]), "Publisher": "Tessaron"})
         self.assertEqual(entry.get("InstallLocation"), folder + "\\")
         self.assertEqual(PREFIX.reg_values(MACHINE_KEY), {"MsiInstallDir": folder + "\\", MACHINE_URL: url})
-        self.assertEqual(logon_entry(), logon_command(folder, url))
+        self.assertEqual(logon_entry(), logon_command(folder, url) + "\\")
         # Wine's msiexec writes no DisplayIcon of ARPPRODUCTICON (Windows
         # does): tests/build/test_msi.py checks that the package names the icon.
 
@@ -142,7 +142,7 @@ class Msi(unittest.TestCase):
         self.install()
         for rel, data in edited.items():
             self.assertEqual((home / rel).read_bytes(), data, rel)
-        self.assertEqual(logon_entry(), logon_command(self.FOLDERS[0], DEFAULT_BASE_URL))
+        self.assertEqual(logon_entry(), logon_command(self.FOLDERS[0], DEFAULT_BASE_URL) + "\\")
 
 
 if __name__ == "__main__":
