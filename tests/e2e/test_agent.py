@@ -154,13 +154,16 @@ class Polls(AgentTest):
         hold = self.inst.bin.unix / "info.hold"  # the recorder runs while it exists
         hold.write_bytes(b"")
         self.addCleanup(hold.unlink, missing_ok=True)
-        self.server.script("startup", reply("1", "2", "3", "4", "5", "6", "first"))
-        self.server.script("info", reply("1", "2", "3", "4", "5", "6", "second"),
-                           reply("1", "2", "3", "4", "5", "6", "third"))
+        # The first notice after the start-up: a program that the agent starts
+        # inherits its handles, and one started during the start-up's last
+        # request would hold that connection open for as long as it runs.
+        self.server.script("info", reply("1", "2", "3", "4", "5", "6", "first"),
+                           reply("1", "2", "3", "4", "5", "6", "second"), reply("1", "2", "3", "4", "5", "6", "third"))
         self.start()
+        self.tick()  # the first tick polls
         reports.wait_records(self.inst.rec("info"), 1)
-        self.tick(updater_ended=False)  # a poll while the first notice is shown
-        self.assertEqual(self.server.kinds().count("info"), 1)
+        self.tick(3, updater_ended=False)  # the next poll, while the first notice is shown
+        self.assertEqual(self.server.kinds().count("info"), 2)
         self.assertEqual(driver.running("info.exe"), 1)
         hold.unlink()
         self.assertEqual(driver("ended", "info.exe", 30000)[0], 0)
