@@ -119,15 +119,16 @@ def polls():
         before = stats()
         drive(ticks_for(FIRST + MORE) - ticks_for(FIRST))
         after = stats()
+        # The agent's own 45-second timer goes on ticking meanwhile, and may
+        # add a poll or two of its own.
         polled = server.kinds().count("info")
-        if polled != FIRST + MORE:
+        if polled < FIRST + MORE:
             raise RuntimeError("the server saw %d polls, not %d" % (polled, FIRST + MORE))
         # The same poll on bare WinINet, with the agent still running beside it.
         bare_before, bare_after = bare_wininet(server.base_url + "tessaron/agent.jsp?cmd=info")
-        polled = server.kinds().count("info")
-        if polled != 2 * (FIRST + MORE):
-            raise RuntimeError("the server saw %d requests of the bare loop, not %d" %
-                               (polled - FIRST - MORE, FIRST + MORE))
+        looped = server.kinds().count("info") - polled
+        if looped < FIRST + MORE:
+            raise RuntimeError("the server saw %d requests of the bare loop, not %d" % (looped, FIRST + MORE))
         compare_growth(before, after, bare_before, bare_after)
 
         # Every poll now asks for the updater, which ends at once.
