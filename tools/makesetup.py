@@ -14,6 +14,8 @@ import subprocess
 import tempfile
 from pathlib import Path
 
+import shortcutlist
+
 ROOT = Path(__file__).resolve().parent.parent
 SCRIPT = ROOT / "installer" / "tessaron.nsi"
 SETUP = "Tessaron-Setup.exe"
@@ -88,6 +90,8 @@ def version_info(tree):
         "PUBLISHER": texts["CompanyName"],
         "VERSION_NUMBERS": numbers,
         "BASE_URL": re.search(r'^#define AGENT_DEFAULT_BASE_URL "([^"]*)"$', settings, re.M).group(1),
+        "GUIDE": re.search(r'^#define AGENT_GUIDE_ENGLISH "([^"]*)"$', settings, re.M).group(1),
+        "WEB_SITE": re.search(r'^#define AGENT_WEB_SITE "([^"]*)"$', settings, re.M).group(1),
     }
 
 
@@ -96,22 +100,12 @@ def _quote(text):
     return '"%s"' % text
 
 
-def list_entries(conf):
-    """(section, fields) of each entry of a shortcut list's bytes: every
-    line in a section that is neither blank nor a # comment."""
-    section = None
-    for line in conf.decode("latin-1").splitlines():
-        if line.startswith("["):
-            section = line.strip()
-        elif section and line.strip() and not line.startswith("#"):
-            yield section, line.split("|")
-
-
 def bin_links(conf):
     """The shortcuts that the shortcut maker puts into bin (field 5 is 1):
     its -d takes only the Start-menu folder and the desktop copies away."""
-    return ["bin/" + fields[1].strip() for section, fields in list_entries(conf)
-            if section == "[SHORTCUT]" and len(fields) > 4 and fields[4].strip() == "1" and fields[1].strip()]
+    return ["bin/" + fields["name"] for section, fields in shortcutlist.entries(conf)
+            if section == shortcutlist.PROGRAMS and fields["bin"] == "1"
+            and fields["target"] != shortcutlist.COMMAND_PROMPT]
 
 
 def tree_macros(tree):

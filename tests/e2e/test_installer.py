@@ -16,6 +16,7 @@ from pathlib import Path
 
 import dist
 import makesetup
+import shortcutlist
 from harness import Prefix, agent, maker, reports, waits
 from harness.agent import ABOUT, CLOSE, choose, logon_command, system_folder
 from harness.installer import (MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, SETUP_LOG, TESSARON_KEY, UNINST_KEY,
@@ -46,18 +47,17 @@ def uninstall_entries():
 
 
 def sample_entries():
-    return list(makesetup.list_entries((TREE / "bin" / "shortcut.conf").read_bytes()))
+    return list(shortcutlist.entries((TREE / "bin" / "shortcut.conf").read_bytes()))
 
 
 def sample_shortcuts():
     """The Start-menu files (relative to Programs\\TESSARON) of the sample list."""
-    return [Path(fields[2], fields[1]) if fields[2] else Path(fields[1])
-            for section, fields in sample_entries() if section in ("[SHORTCUT]", "[URL]")]
+    return [Path(fields["subfolder"], fields["name"]) for _, fields in sample_entries()]
 
 
 def sample_desktop_copies():
     """The desktop files of the sample list (field 4 is 1)."""
-    return [fields[1] for _, fields in sample_entries() if len(fields) > 3 and fields[3].strip() == "1"]
+    return [fields["name"] for _, fields in sample_entries() if fields["desktop"] == "1"]
 
 
 def every_users():
