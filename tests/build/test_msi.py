@@ -14,6 +14,7 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
 import makemsi  # noqa: E402
+import shortcutlist  # noqa: E402
 
 # Written out here, not taken from makemsi: changing it would make every
 # installed Tessaron a stranger to the next release.
@@ -53,6 +54,11 @@ def table(msi, name):
     lines = text.split("\r\n" if "\r\n" in text else "\n")
     columns = lines[0].split("\t")
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def long_name(filename):
+    """The long name of a Filename column's "SHORT~1.EXT|long name"."""
+    return filename.rpartition("|")[2]
 
 
 def properties(msi):
@@ -106,6 +112,7 @@ class Msi(unittest.TestCase):
         self.assertEqual({component: (row["Root"], row["Key"], row["Name"], row["Value"])
                           for component, row in registry.items()},
                          {"InstallFolder": ("2", "Software\\Tessaron", "MsiInstallDir", "[INSTALLDIR]"),
+                          "Shortcuts": ("2", "Software\\Tessaron", "MsiShortcuts", "[TessaronMenu]"),
                           "ServerAddress": ("2", "Software\\Tessaron", "ServerUrl", "[SERVERURL]"),
                           "LogonEntry": ("2", run, "TessaronAgent", '"[INSTALLDIR]bin\\TessaronAgent.exe" '
                                          '"[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLDIR]')})
@@ -116,12 +123,14 @@ class Msi(unittest.TestCase):
                                             locators[row["Signature_"]]["Name"])
                           for row in table(self.msi, "AppSearch")},
                          {"INSTALLDIR": ("2", "Software\\Tessaron", "MsiInstallDir"),
-                          "SERVERURL": ("2", "Software\\Tessaron", "ServerUrl")})
+                          "SERVERURL": ("2", "Software\\Tessaron", "ServerUrl"),
+                          "TESSARONSETUP": ("2", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaron",
+                                            "InstallLocation")})
 
     def test_configuration_is_never_overwritten(self):
         attributes = {row["File"]: int(component["Attributes"]) for row in table(self.msi, "File")
                       for component in table(self.msi, "Component") if component["Component"] == row["Component_"]}
-        rels = {row["File"]: row["FileName"] for row in table(self.msi, "File")}
+        rels = {row["File"]: long_name(row["FileName"]) for row in table(self.msi, "File")}
         kept = sorted(rels[f] for f, value in attributes.items() if value & makemsi.NEVER_OVERWRITE)
         self.assertEqual(kept, ["shortcut.conf", "wrapper.conf"])
 
@@ -131,6 +140,8 @@ class Msi(unittest.TestCase):
         self.assertEqual(values["ALLUSERS"], "1")
         self.assertEqual(values["Manufacturer"], "Tessaron")
         self.assertEqual(values["ARPPRODUCTICON"], "TessaronAgent.exe")
+        self.assertEqual((values["ARPHELPLINK"], values["ARPURLINFOABOUT"]),
+                         ("http://www.tessaron.com/docs/tessaron-guide-en.pdf", "http://www.tessaron.com/"))
         folders = {row["Directory"]: row for row in table(self.msi, "Directory")}
         self.assertEqual((folders["INSTALLDIR"]["Directory_Parent"], folders["INSTALLDIR"]["DefaultDir"]),
                          ("ProgramFilesFolder", "Tessaron"))
@@ -142,11 +153,42 @@ class Msi(unittest.TestCase):
         sequence = {row["Action"]: int(row["Sequence"]) for row in table(self.msi, "InstallExecuteSequence")}
         self.assertLess(sequence["CostFinalize"], sequence["SetInstallLocation"])
         self.assertLess(sequence["SetInstallLocation"], sequence["InstallValidate"])
-        self.assertLess(sequence["AppSearch"], sequence["LaunchConditions"])
-        self.assertEqual(values["SecureCustomProperties"], "INSTALLDIR;SERVERURL")
-        self.assertEqual(values["SERVERURL"], "http://127.0.0.1:8080/")
-        [condition] = table(self.msi, "LaunchCondition")
-        self.assertIn('SERVERURL ~<< "https://"', condition["Condition"])
+        self.assertEqual(values["SecureCustomProperties"], "INSTALLDIR;SERVERURL;OLDERTESSARON;NEWERTESSARON")
+
+    def test_upgrades_replace_older_releases_after_the_new_one_and_refuse_newer_ones(self):
+        version = properties(self.msi)["ProductVersion"]
+        self.assertEqual(sorted((row["VersionMin"], row["VersionMax"], row["Attributes"], row["ActionProperty"])
+                                for row in table(self.msi, "Upgrade") if row["UpgradeCode"] == UPGRADE_CODE),
+                         sorted([("", version, "1", "OLDERTESSARON"),
+                                 (version, "127.255.65535", str(2 | 512), "NEWERTESSARON")]))
+        actions = {row["Action"]: row for row in table(self.msi, "CustomAction")}
+        for name in ("InstallUISequence", "InstallExecuteSequence"):
+            with self.subTest(name):
+                sequence = {row["Action"]: (int(row["Sequence"]), row["Condition"]) for row in table(self.msi, name)}
+                # The address: the command line's, else the machine's, else the agent's default.
+                self.assertLess(sequence["KeepGivenServerUrl"], sequence["AppSearch"])
+                self.assertLess(sequence["AppSearch"], sequence["TakeGivenServerUrl"])
+                self.assertLess(sequence["TakeGivenServerUrl"], sequence["TakeDefaultServerUrl"])
+                refusals = [a for a in sequence if a.startswith("Refuse")]
+                self.assertEqual(sorted(refusals), ["RefuseDowngrade", "RefuseServerUrl", "RefuseSetupInstallation"])
+                for refusal in refusals:
+                    self.assertEqual(actions[refusal]["Type"], "19")
+                    self.assertLess(sequence["TakeDefaultServerUrl"], sequence[refusal])
+                    self.assertLess(sequence["FindRelatedProducts"], sequence[refusal])
+                    self.assertIn('NOT (REMOVE ~= "ALL")', sequence[refusal][1])
+        self.assertEqual(actions["TakeDefaultServerUrl"]["Target"], "http://127.0.0.1:8080/")
+        sequence = {row["Action"]: int(row["Sequence"]) for row in table(self.msi, "InstallExecuteSequence")}
+        self.assertGreater(sequence["RemoveExistingProducts"], sequence["InstallFinalize"])
+        texts = {row["Action"]: row["Description"] for row in table(self.msi, "ActionText")}
+        self.assertEqual(texts["RefuseDowngrade"], actions["RefuseDowngrade"]["Target"])
+
+    def test_short_names_stand_beside_long_ones(self):
+        self.assertEqual(makemsi.filenames(["tessaron.exe", "Tessaron Agent.lnk", "Tessaron Console.lnk",
+                                            "TESSAR~1.LNK", "repository", ".conf"]),
+                         {"tessaron.exe": "tessaron.exe", "TESSAR~1.LNK": "TESSAR~1.LNK",
+                          "Tessaron Agent.lnk": "TESSAR~2.LNK|Tessaron Agent.lnk",
+                          "Tessaron Console.lnk": "TESSAR~3.LNK|Tessaron Console.lnk",
+                          "repository": "REPOSI~1|repository", ".conf": "CONF~1|.conf"})
 
     def test_product_version_has_three_fields_from_the_agents_version(self):
         version = properties(self.msi)["ProductVersion"]
@@ -164,7 +206,7 @@ class Msi(unittest.TestCase):
                     self.assertRaises(RuntimeError, makemsi.product_version, numbers)
 
     def test_programs_carry_their_file_versions(self):
-        versions = {row["FileName"]: row["Version"] for row in table(self.msi, "File")}
+        versions = {long_name(row["FileName"]): row["Version"] for row in table(self.msi, "File")}
         for path in self.tree.rglob("*"):
             if path.suffix.lower() in (".exe", ".dll"):
                 self.assertEqual(versions[path.name], makemsi.makesetup.version_block(path)[0], path.name)
@@ -185,6 +227,49 @@ class Msi(unittest.TestCase):
         other = makemsi.build(self.tmp / "c", changed)
         self.assertEqual(table(other, "Component"), table(self.msi, "Component"))
         self.assertNotEqual(summary_package_code(other), summary_package_code(self.msi))
+
+
+class ShortcutList(unittest.TestCase):
+    """The package's shortcuts come from the list read as the maker reads it."""
+
+    def test_fields_after_the_last_bar(self):
+        cases = [("a|b", None),
+                 ("a|b|1", ("", "1", "", "", -1, 7)),
+                 ("a|b|c|1", ("c", "1", "", "", -1, 7)),
+                 ("a|b|c|0|0|-x", ("c", "0", "0", "", -1, 7)),
+                 ("a|b|c|0|0|-x|5", ("c", "0", "0", "-x", -1, 7)),
+                 ("a|b|c|0|0|-x|5|", ("c", "0", "0", "-x", 5, 7)),
+                 ("a|b|c|0|0|-x|5|1", ("c", "0", "0", "-x", 5, 1)),
+                 ("a|b|c| 1|0||01|1|x", ("c", " 1", "0", "", 1, 1)),
+                 ("|b|c", None)]
+        for line, expected in cases:
+            with self.subTest(line):
+                e = shortcutlist.split_entry(line)
+                self.assertEqual(e and (e["subfolder"], e["desktop"], e["bin"], e["arguments"], e["icon"], e["show"]),
+                                 expected)
+
+    def test_what_the_maker_makes_of_a_list(self):
+        conf = (b"p.exe|Before.lnk|\r\n[SHORTCUT] anything\r\n# p.exe|Comment.lnk|\r\n"
+                b"p.exe|P.lnk|Tools|1|1||3|1\r\nmissing.exe|Missing.lnk||1\r\ncmd.exe|Cmd.lnk||1|1|/k|5|\r\n"
+                b"p.exe|Again.lnk|\r\np.exe|AGAIN.lnk||0|0|-x\r\n"
+                b"[URL]\r\nhttp://h/|Site.url||1|1|ignored|x|1\r\n" + b"[SHORTCUT]" + b"x" * 1013 + b"p.exe|Cut.lnk|\n")
+        made = shortcutlist.shortcuts(conf, b"wrapper.ntservice.name=SRV\n", ["P.EXE"])
+        self.assertEqual([(s.place, s.subfolder, s.name, s.target, s.arguments, s.icon, s.show) for s in made], [
+            ("menu", "Tools", "P.lnk", "p.exe", "", 3, 1),
+            ("desktop", "", "P.lnk", "p.exe", "", 3, 1),
+            ("bin", "", "P.lnk", "p.exe", "", 3, 1),
+            ("menu", "", "Cmd.lnk", "cmd.exe", "/k", 5, 7),
+            ("menu", "", "AGAIN.lnk", "p.exe", "", -1, 7),
+            ("menu", "", "Site.url", "http://h/", "", -1, None),
+            ("desktop", "", "Site.url", "http://h/", "", -1, None),
+            ("bin", "", "Site.url", "http://h/", "", -1, None),
+            ("menu", "", "Cut.lnk", "p.exe", "", -1, 7),
+            ("menu", "", "SRV.lnk", shortcutlist.HOME, None, None, 1)])
+        for bad in (b"[URL]\nhttp://h/|Site.lnk|\n", b"[SHORTCUT]\np.exe|..\\Out.lnk|\n",
+                    b"[SHORTCUT]\np.exe|P.lnk|a\\b|\n"):
+            with self.subTest(bad):
+                self.assertRaises(RuntimeError, shortcutlist.shortcuts, bad, b"wrapper.ntservice.name=SRV\n",
+                                  ["p.exe"])
 
 
 def summary_package_code(msi):
