@@ -120,10 +120,12 @@ URL_PROPERTY, URL_VALUE, GIVEN_URL = "SERVERURL", "ServerUrl", "GIVENSERVERURL"
 RUN_KEY, RUN_VALUE = r"Software\Microsoft\Windows\CurrentVersion\Run", "TessaronAgent"
 RUN_COMMAND = '"[INSTALLDIR]bin\\TessaronAgent.exe" "[INSTALLDIR]bin\\tessaron.exe"*[SERVERURL]*[INSTALLDIR]'
 # Edited by administrators, so an install over them, a repair or an upgrade
-# leaves them as they are: NeverOverwrite, as Wine's msiexec has no
-# edited-file date rule.
+# leaves them as they are (NeverOverwrite: Wine's msiexec has no edited-file
+# date rule), and a removal leaves them too (Permanent), edited or not: at
+# removal Windows Installer cannot tell an edited file from the shipped one
+# without a script, and the next install over them keeps them.
 CONFIGURATION = ("repository/conf/wrapper.conf", "bin/shortcut.conf")
-NEVER_OVERWRITE = 128
+PERMANENT, NEVER_OVERWRITE = 16, 128
 
 
 def tree_digest(tree):
@@ -380,7 +382,7 @@ def fixes(tree, info):
         sql.append("INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('%s', %d, '%s')"
                    % (name, MSIDB_ERROR_ACTION, message.replace("'", "''")))
     sql += ["UPDATE `Component` SET `Attributes` = %d WHERE `Component` = '%s'"
-            % (NEVER_OVERWRITE, _identifier("c", rel)) for rel in CONFIGURATION]
+            % (PERMANENT | NEVER_OVERWRITE, _identifier("c", rel)) for rel in CONFIGURATION]
     for path in sorted(Path(tree).rglob("*")):
         if path.suffix.lower() in (".exe", ".dll"):
             numbers, _ = makesetup.version_block(path)

@@ -127,12 +127,13 @@ class Msi(unittest.TestCase):
                           "TESSARONSETUP": ("2", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaron",
                                             "InstallLocation")})
 
-    def test_configuration_is_never_overwritten(self):
+    def test_configuration_is_never_overwritten_nor_removed(self):
         attributes = {row["File"]: int(component["Attributes"]) for row in table(self.msi, "File")
                       for component in table(self.msi, "Component") if component["Component"] == row["Component_"]}
         rels = {row["File"]: long_name(row["FileName"]) for row in table(self.msi, "File")}
-        kept = sorted(rels[f] for f, value in attributes.items() if value & makemsi.NEVER_OVERWRITE)
-        self.assertEqual(kept, ["shortcut.conf", "wrapper.conf"])
+        for attribute in (makemsi.NEVER_OVERWRITE, makemsi.PERMANENT):
+            kept = sorted(rels[f] for f, value in attributes.items() if value & attribute)
+            self.assertEqual(kept, ["shortcut.conf", "wrapper.conf"], attribute)
 
     def test_per_machine_into_program_files_for_the_fixed_upgrade_code(self):
         values = properties(self.msi)

@@ -197,7 +197,8 @@ class Msi(unittest.TestCase):
                 self.assert_installed(folder, url)
                 code, log = msiexec(*removal, "/qn")
                 self.assertEqual(code, 0, log[-3000:])
-                self.assertFalse(PREFIX.unix_path(folder).exists())
+                # The configuration stays, for the next install to keep.
+                self.assertEqual(tree_files(PREFIX.unix_path(folder)), sorted(makemsi.CONFIGURATION))
                 self.assertIsNone(apps_entry())
                 self.assertIsNone(PREFIX.reg_values(MACHINE_KEY))
                 self.assertIsNone(logon_entry())
