@@ -27,8 +27,9 @@ import sign
 ROOT = Path(__file__).resolve().parent.parent
 BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
 [LAUNCHER] = programs.PROGRAMS["launcher"]  # copied once per Java program
-# Every other program's files, copied as they are.
-PROGRAMS = [name for name in programs.files() if name != LAUNCHER]
+# Every other program's files, copied as they are; the MSI's library is
+# packed into the MSI alone.
+PROGRAMS = [name for name in programs.files() if name != LAUNCHER and name not in programs.PACKED_ONLY]
 
 
 def java_programs(conf):
