@@ -13,10 +13,11 @@ import unittest
 import dist
 import makemsi
 from harness import Prefix
-from harness.agent import DEFAULT_BASE_URL, logon_command
+from harness.agent import DEFAULT_BASE_URL, Squatter, TrayDriver, logon_command
 from harness.installer import MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, UNINST_KEY
 
 PREFIX = Prefix.from_environment()
+driver = TrayDriver(PREFIX)
 BUILT = PREFIX.folder / "msi"
 TREE = BUILT / "Tessaron"
 
@@ -62,7 +63,9 @@ def logon_entry():
     return (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
 
 
-class Msi(unittest.TestCase):
+class MsiTest(unittest.TestCase):
+    """Each test starts and ends with the product removed, its folders and
+    machine values gone."""
     FOLDERS = (PREFIX.program_files + "\\Tessaron", "C:\\Apps\\Tessaron MSI")
 
     def setUp(self):
@@ -83,6 +86,8 @@ class Msi(unittest.TestCase):
         code, log = msiexec("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", *properties)
         self.assertEqual(code, 0, log[-3000:])
 
+
+class Msi(MsiTest):
     def assert_installed(self, folder, url=DEFAULT_BASE_URL):
         home = PREFIX.unix_path(folder)
         self.assertEqual(tree_files(home), tree_files(TREE))
@@ -143,6 +148,68 @@ class Msi(unittest.TestCase):
         for rel, data in edited.items():
             self.assertEqual((home / rel).read_bytes(), data, rel)
         self.assertEqual(logon_entry(), logon_command(self.FOLDERS[0], DEFAULT_BASE_URL) + "\\")
+
+
+class RunningAgents(MsiTest):
+    """The package's CloseAgents action closes the installation's agents
+    before their files change, as the setup does."""
+
+    def start_agent(self):
+        """Starts the logon entry's agent as logon does; returns the pending
+        run and its process id once its icon shows (it has opened the close
+        event by then)."""
+        pending = PREFIX.start_program(logon_entry(), cwd="C:\\windows\\system32", timeout_ms=300000)
+        pid = driver.window()
+        self.addCleanup(self.end_agent, pending, pid)
+        self.assertEqual(driver.wait_tray_icons(1), 1)
+        return pending, pid
+
+    @staticmethod
+    def end_agent(pending, pid):
+        """Ends an agent that a failed test left running: the next test's
+        agent would end at once beside it."""
+        if pending.proc.poll() is None:
+            PREFIX.wine_run(["taskkill", "/f", "/pid", str(pid)])
+            pending.wait(60)
+
+    def test_repair_and_removal_close_the_running_agent(self):
+        home = PREFIX.unix_path(self.FOLDERS[0])
+        cases = [  # (what, msiexec's arguments, the folder there after)
+            ("repair", ("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", "REINSTALL=ALL", "REINSTALLMODE=amus"), True),
+            ("removal", ("/x", PRODUCT_CODE, "/qn"), False),
+        ]
+        for what, arguments, kept in cases:
+            with self.subTest(what):
+                self.install()
+                pending, _ = self.start_agent()
+                code, log = msiexec(*arguments)
+                self.assertEqual(code, 0, log[-3000:])
+                run = pending.wait(60)
+                # Ended as its Close entry ends it: exit code 0, its icon removed.
+                self.assertEqual((run.exit_code, run.timed_out), (0, False))
+                self.assertEqual(driver.wait_tray_icons(0), 0)
+                self.assertIn("CloseAgents: agents closed: %s\\bin\\TessaronAgent.exe" % self.FOLDERS[0], log)
+                self.assertEqual(home.exists(), kept)
+                if kept:
+                    self.assertEqual(tree_files(home), tree_files(TREE))
+                self.clean()
+
+    def test_an_agent_that_ignores_the_event_is_ended_through_its_process(self):
+        # A program made the close event first, open to everyone: the agent
+        # does not trust it and waits on none; the action sets that event,
+        # and the agent runs on until the wait is over.
+        self.install()
+        with Squatter(PREFIX, "D:(A;;GA;;;WD)") as squatter:
+            squatter.made()
+            pending, pid = self.start_agent()
+            code, log = msiexec("/x", PRODUCT_CODE, "/qn")
+            self.assertEqual(code, 0, log[-3000:])
+            run = pending.wait(60)
+        self.assertEqual((run.exit_code, run.timed_out), (1, False))
+        self.assertIn("CloseAgents: agent ended: pid %d" % pid, log)
+        # The notification area drops the icon of a window that has gone.
+        self.assertEqual(driver.wait_tray_icons(0), 0)
+        self.assertFalse(PREFIX.unix_path(self.FOLDERS[0]).exists())
 
 
 if __name__ == "__main__":
