@@ -9,8 +9,9 @@ bin\\ gets one launcher copy per Java program of the sample wrapper.conf
 library, the agent and the sample shortcut.conf; repository\\conf\\ gets the
 sample wrapper.conf. The zip's entries carry a fixed date, so the same
 programs give the same zip. With SIGN_CERT (and SIGN_PASS, SIGN_TIMESTAMP)
-in the environment the programs, the library, the setup, its uninstaller
-and the MSI are signed (tools/sign.py); without, they stay unsigned.
+in the environment the programs, the libraries (the MSI's too), the setup,
+its uninstaller and the MSI are signed (tools/sign.py); without, they stay
+unsigned.
 """
 import os
 import re
@@ -27,8 +28,9 @@ import sign
 ROOT = Path(__file__).resolve().parent.parent
 BIN = Path(os.environ.get("KX_BIN_DIR", ROOT / "build" / "bin"))
 [LAUNCHER] = programs.PROGRAMS["launcher"]  # copied once per Java program
-# Every other program's files, copied as they are.
-PROGRAMS = [name for name in programs.files() if name != LAUNCHER]
+# Every other program's files, copied as they are; the MSI's library is
+# packed into the MSI alone.
+PROGRAMS = [name for name in programs.files() if name != LAUNCHER and name not in programs.PACKED_ONLY]
 
 
 def java_programs(conf):
@@ -74,7 +76,7 @@ if __name__ == "__main__":
     print("setup:             %s" % (out / setup.name))
     print("MSI:               %s" % (out / msi.name))
     if signer:
-        print("signed:            the programs, the library, the setup, its uninstaller and the MSI (SHA-256%s)"
+        print("signed:            the programs, the libraries, the setup, its uninstaller and the MSI (SHA-256%s)"
               % (", time-stamped" if signer.timestamp else ""))
     else:
         print("not signed:        no SIGN_CERT given (make dist SIGN_CERT=<file.pfx> SIGN_PASS=<password>)")

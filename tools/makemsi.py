@@ -233,6 +233,7 @@ def wxs(tree, info, source="Tessaron"):
            # After CostFinalize, when INSTALLDIR is the folder it will be.
            '      <Custom Action="SetInstallLocation" Sequence="1001" />',
            '    </InstallExecuteSequence>',
+           *close_agents_wxs(),
            '    <Directory Id="TARGETDIR" Name="SourceDir">',
            '      <Directory Id="ProgramMenuFolder">',
            '        <Directory Id=%s Name=%s>' % (a(MENU_FOLDER), a(filenames([server])[server]))]
@@ -340,6 +341,52 @@ MSIDB_ERROR_ACTION = 19
 MSIDB_SET_PROPERTY = 51
 
 
+# The agents closed before the files change: every logged-on user runs the
+# installation's bin\TessaronAgent.exe, which Windows Installer could then
+# neither replace nor remove. The custom action CloseAgents of our library
+# (msica/, built into KX_BIN_DIR), carried in the Binary table and installed
+# nowhere, does what the setup does (installer/agent.nsh). Deferred and as
+# SYSTEM (1 + 1024 + 2048), which may set the close event and end any
+# user's agent, its result ignored (64): it never fails the install. A
+# deferred action reads only CustomActionData, the property of its own
+# name, set to the folder by a type-51 action just before. Sequence numbers
+# of their own (wixl misplaces After=): after InstallInitialize (1500),
+# before RemoveFiles (3500) and InstallFiles (4000), with no condition, as
+# an install, a repair, an upgrade and a removal all change files.
+BIN = Path(os.environ.get("KX_BIN_DIR", Path(__file__).resolve().parent.parent / "build" / "bin"))
+CLOSE_LIBRARY, CLOSE_BINARY = "TessaronMsi.dll", "TessaronMsi"
+CLOSE_ACTION, CLOSE_TYPE = "CloseAgents", 3137
+CLOSE_DATA_ACTION = "SetCloseAgents"
+CLOSE_SEQUENCE = 1510  # the data's action; the action itself comes 10 later
+
+
+def close_agents_wxs():
+    a = quoteattr
+    return ['    <Binary Id=%s SourceFile=%s />' % (a(CLOSE_BINARY), a(CLOSE_LIBRARY)),
+            '    <CustomAction Id=%s Property=%s Value="[INSTALLDIR]" />' % (a(CLOSE_DATA_ACTION), a(CLOSE_ACTION)),
+            '    <CustomAction Id=%s BinaryKey=%s DllEntry=%s Execute="deferred" Impersonate="no" Return="ignore" />'
+            % (a(CLOSE_ACTION), a(CLOSE_BINARY), a(CLOSE_ACTION)),
+            '    <InstallExecuteSequence>',
+            '      <Custom Action=%s Sequence="%d" />' % (a(CLOSE_DATA_ACTION), CLOSE_SEQUENCE),
+            '      <Custom Action=%s Sequence="%d" />' % (a(CLOSE_ACTION), CLOSE_SEQUENCE + 10),
+            '    </InstallExecuteSequence>']
+
+
+def close_agents_fixes():
+    """wixl's no-impersonate off the immediate action (2099 to 51), and the
+    deferred one's type written out rather than left to wixl."""
+    return ["UPDATE `CustomAction` SET `Type` = %d WHERE `Action` = '%s'" % (MSIDB_SET_PROPERTY, CLOSE_DATA_ACTION),
+            "UPDATE `CustomAction` SET `Type` = %d WHERE `Action` = '%s'" % (CLOSE_TYPE, CLOSE_ACTION)]
+
+
+def close_agents_library(folder, signer):
+    """The library beside the .wxs in folder, signed by signer when given."""
+    library = Path(folder) / CLOSE_LIBRARY
+    shutil.copyfile(BIN / CLOSE_LIBRARY, library)
+    if signer:
+        signer.sign(library)
+
+
 def fixes(tree, info):
     """What wixl 0.101 writes wrong or leaves out, as SQL for msibuild: it
     marks immediate custom actions no-impersonate (2048), which only
@@ -383,6 +430,7 @@ def fixes(tree, info):
                    % (name, MSIDB_ERROR_ACTION, message.replace("'", "''")))
     sql += ["UPDATE `Component` SET `Attributes` = %d WHERE `Component` = '%s'"
             % (PERMANENT | NEVER_OVERWRITE, _identifier("c", rel)) for rel in CONFIGURATION]
+    sql += close_agents_fixes()
     for path in sorted(Path(tree).rglob("*")):
         if path.suffix.lower() in (".exe", ".dll"):
             numbers, _ = makesetup.version_block(path)
@@ -469,6 +517,7 @@ def build(dest, tree, signer=None):
         shutil.copytree(tree, copy)
         for path in copy.rglob("*"):
             os.utime(path, (BUILD_EPOCH, BUILD_EPOCH))
+        close_agents_library(Path(tmp), signer)
         source = Path(tmp) / "tessaron.wxs"
         source.write_text(wxs(tree, info), encoding="utf-8")
         # wixl dates the package by the clock; a fixed date gives the same bytes.

@@ -10,6 +10,10 @@ PROGRAMS = {words[0]: tuple(words[1:]) for words in
             (line.split() for line in (Path(__file__).parent / "programs.txt").read_text().splitlines())
             if words and not words[0].startswith("#")}
 
+# Files that no installation holds: the MSI carries its custom-action
+# library in its Binary table and runs it from there.
+PACKED_ONLY = {"TessaronMsi.dll"}
+
 
 def built():
     """The folders of this build: $KX_PROGRAMS (as CMake hands it to the

@@ -21,7 +21,7 @@ PROGRAMS = programs.built()
 SUBSYSTEMS = {name: "Windows CUI" if name == "KorvexShortcutMaker.exe" else "Windows GUI"
               for name in programs.files()}
 WINDOWS_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "SHELL32.dll", "ole32.dll", "OLEAUT32.dll",
-                "WININET.DLL", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll"}
+                "WININET.DLL", "ADVAPI32.dll", "msvcrt.dll", "COMCTL32.dll", "msi.dll"}
 
 
 def resources(name):
@@ -151,6 +151,20 @@ class ShortcutLibraryResources(unittest.TestCase):
                      'VALUE "ProductVersion", "3, 5, 0, 1"', 'VALUE "Translation", 0x40c, 1252'):
             self.assertIn(line, version)
         self.assertNotIn("RT_MANIFEST", rc)
+
+
+@unittest.skipUnless("msica" in PROGRAMS, "MSI library not built")
+class MsiLibrary(unittest.TestCase):
+    def test_undecorated_export_and_french_version_block(self):
+        # Windows Installer calls the action by the name in the CustomAction table.
+        dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(BIN / "TessaronMsi.dll")], check=True,
+                              capture_output=True, text=True).stdout
+        table = dump.split("[Ordinal/Name Pointer] Table", 1)[1].split("\n\n", 1)[0]
+        self.assertEqual(re.findall(r"\]\s+(\S+)", table), ["CloseAgents"])
+        version = resources("TessaronMsi.dll").split("VERSIONINFO", 1)[1]
+        for line in ("FILETYPE 0x2", 'VALUE "CompanyName", "Tessaron"', 'VALUE "InternalName", "TessaronMsi"',
+                     'VALUE "OriginalFilename", "TessaronMsi.dll"', 'VALUE "Translation", 0x40c, 1252'):
+            self.assertIn(line, version)
 
 
 @unittest.skipUnless("shortcutmaker" in PROGRAMS, "shortcut maker not built")

@@ -10,6 +10,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
+import programs  # noqa: E402
 
 NEEDED = [dist.LAUNCHER] + dist.PROGRAMS
 
@@ -31,6 +32,8 @@ class Distribution(unittest.TestCase):
                 self.assertEqual((bin_dir / name).read_bytes(), (dist.BIN / dist.LAUNCHER).read_bytes())
             for name in dist.PROGRAMS:
                 self.assertEqual((bin_dir / name).read_bytes(), (dist.BIN / name).read_bytes())
+            # The MSI's own library runs from the MSI: no installation holds it.
+            self.assertEqual([p.name for p in tree.rglob("*") if p.name in programs.PACKED_ONLY], [])
             self.assertTrue((bin_dir / "shortcut.conf").exists())
             self.assertTrue((tree / "repository" / "conf" / "wrapper.conf").exists())
 

@@ -81,8 +81,8 @@ def faults(msi):
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "needs " + ", ".join(TOOLS))
-@unittest.skipUnless(all((dist.BIN / name).exists() for name in [dist.LAUNCHER] + dist.PROGRAMS),
-                     "not every program is built")
+@unittest.skipUnless(all((dist.BIN / name).exists() for name in [dist.LAUNCHER] + dist.PROGRAMS +
+                         [makemsi.CLOSE_LIBRARY]), "not every program is built")
 class Msi(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -190,6 +190,28 @@ class Msi(unittest.TestCase):
                           "Tessaron Agent.lnk": "TESSAR~2.LNK|Tessaron Agent.lnk",
                           "Tessaron Console.lnk": "TESSAR~3.LNK|Tessaron Console.lnk",
                           "repository": "REPOSI~1|repository", ".conf": "CONF~1|.conf"})
+
+    def test_agents_are_closed_before_files_change_by_our_library(self):
+        actions = {row["Action"]: row for row in table(self.msi, "CustomAction")}
+        close, data = actions["CloseAgents"], actions["SetCloseAgents"]
+        # A DLL of the Binary table (1), deferred (1024), as SYSTEM (2048), its result ignored (64).
+        self.assertEqual((close["Type"], close["Source"], close["Target"]), ("3137", "TessaronMsi", "CloseAgents"))
+        # Its data, the folder, set by an immediate property action (51, not wixl's 2099).
+        self.assertEqual((data["Type"], data["Source"], data["Target"]), ("51", "CloseAgents", "[INSTALLDIR]"))
+        rows = {row["Action"]: row for row in table(self.msi, "InstallExecuteSequence")}
+        sequence = {action: int(row["Sequence"]) for action, row in rows.items()}
+        self.assertLess(sequence["InstallInitialize"], sequence["SetCloseAgents"])
+        self.assertLess(sequence["SetCloseAgents"], sequence["CloseAgents"])
+        self.assertLess(sequence["CloseAgents"], min(sequence["RemoveFiles"], sequence["InstallFiles"]))
+        # Install, repair and removal alike.
+        self.assertEqual((rows["SetCloseAgents"]["Condition"], rows["CloseAgents"]["Condition"]), ("", ""))
+        # Exported in a folder of its own: msiinfo writes the streams beside the table.
+        binary = subprocess.run(["msiinfo", "export", str(self.msi), "Binary"], check=True, capture_output=True,
+                                text=True, cwd=self.tmp).stdout.splitlines()
+        self.assertEqual([line.split("\t")[0] for line in binary[3:]], ["TessaronMsi"])
+        library = subprocess.run(["msiinfo", "extract", str(self.msi), "Binary.TessaronMsi"], check=True,
+                                 capture_output=True).stdout
+        self.assertEqual(library, (makemsi.BIN / "TessaronMsi.dll").read_bytes())
 
     def test_product_version_has_three_fields_from_the_agents_version(self):
         version = properties(self.msi)["ProductVersion"]

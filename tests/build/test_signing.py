@@ -1,7 +1,7 @@
 """make dist with and without a code-signing certificate.
 
 Signed with a throwaway self-signed certificate made here: every program,
-the library, the setup, its uninstaller and the MSI carry a SHA-256 Authenticode
+the libraries, the setup, its uninstaller and the MSI carry a SHA-256 Authenticode
 signature that osslsigncode accepts; removing it gives the built bytes back,
 and the resources are those of the unsigned programs. The password reaches
 osslsigncode only in a private file that is gone afterwards. The setup
@@ -28,7 +28,9 @@ PASSWORD = "not on any command line"
 DIST_PROGRAMS = {"tessaron.exe": "launcher.exe", "info.exe": "launcher.exe", "vellup.exe": "launcher.exe",
                  "KorvexShortcutMaker.exe": "KorvexShortcutMaker.exe", "CREATESHORTCUT.DLL": "CREATESHORTCUT.DLL",
                  "TessaronAgent.exe": "TessaronAgent.exe"}
-TOOLS = ("makensis", "osslsigncode", "openssl", "wixl", "msibuild", "faketime")
+# Packed into the MSI, in no installation.
+MSI_LIBRARY = "TessaronMsi.dll"
+TOOLS = ("makensis", "osslsigncode", "openssl", "wixl", "msibuild", "msiinfo", "faketime")
 
 # Stands in for osslsigncode on PATH: records each call (its arguments, the
 # password file's mode), runs the real one and keeps a copy of what it signed.
@@ -71,7 +73,8 @@ def verify(path, pem):
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "needs " + ", ".join(TOOLS))
-@unittest.skipUnless(all((BIN / name).exists() for name in set(DIST_PROGRAMS.values())), "not every program is built")
+@unittest.skipUnless(all((BIN / name).exists() for name in set(DIST_PROGRAMS.values()) | {MSI_LIBRARY}),
+                     "not every program is built")
 class SignedDist(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -110,15 +113,22 @@ class SignedDist(unittest.TestCase):
                 done = verify(path, self.pem)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 self.assertIn("sha256", done.stdout.lower())
+        # The MSI's own library, signed before it went into the package.
+        library = self.tmp / MSI_LIBRARY
+        library.write_bytes(subprocess.run(["msiinfo", "extract", str(msi), "Binary.TessaronMsi"], check=True,
+                                           capture_output=True).stdout)
+        done = verify(library, self.pem)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         # Signed meanwhile by makensis: the uninstaller, before it went into the setup.
         others = [r for r in self.records if self.signed_in(r).resolve() not in
-                  {(tree / n).resolve() for n in DIST_PROGRAMS} | {setup.resolve(), msi.resolve()}]
+                  {(tree / n).resolve() for n in DIST_PROGRAMS} | {setup.resolve(), msi.resolve()}
+                  and self.signed_in(r).name != MSI_LIBRARY]
         self.assertEqual(len(others), 1, [r["argv"] for r in others])
         uninstaller = Path(others[0]["copy"])
         done = verify(uninstaller, self.pem)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn(b"Nullsoft", uninstaller.read_bytes())
-        self.assertEqual(len(self.records), len(DIST_PROGRAMS) + 3)
+        self.assertEqual(len(self.records), len(DIST_PROGRAMS) + 4)
         [msi_call] = [r for r in self.records if self.signed_in(r).resolve() == msi.resolve()]
         self.assertIn("-add-msi-dse", msi_call["argv"])
         with zipfile_of(self.out) as z:

@@ -14,45 +14,11 @@ rule is what they check.
 """
 import unittest
 
-from harness import waits
-from harness.agent import DISMISS
+from harness.agent import DISMISS, Squatter
 from test_agent import PREFIX, AgentTest, driver
 
 # The agents' own access list, as the agent gives the event it makes.
 AGENTS_LIST = "D:(A;;0x1F0003;;;SY)(A;;0x1F0003;;;BA)(A;;0x120000;;;AU)"
-
-
-class Squatter:
-    """squatter.exe holding the close event made with sddl."""
-
-    def __init__(self, sddl):
-        folder = PREFIX.scratch("agent-close-squatter")
-        self.go, self.stop = folder / "go", folder / "stop"
-        self.run = PREFIX.start_program('"%s" "%s" "%s" "%s"' % (
-            PREFIX.win_path(PREFIX.testbin / "squatter.exe"), sddl, self.go.win, self.stop.win), timeout_ms=300000)
-
-    def lines(self, count):
-        """Waits until it has printed count whole lines; returns them."""
-        return waits.wait_for(lambda: self.run.out.read_text(errors="replace").splitlines(keepends=True),
-                              lambda lines: len(lines) >= count and lines[-1].endswith("\n"))
-
-    def made(self):
-        """The owner and access list of the event it made (SDDL), once made."""
-        lines = self.lines(1)
-        assert lines and lines[0].startswith("made "), "the squatter made no event: %r" % lines
-        return lines[0][5:].rstrip("\n")
-
-    def set(self):
-        """Sets the event; returns once it is set."""
-        self.go.unix.write_bytes(b"")
-        assert self.lines(2)[1:2] == ["set\n"], "the squatter did not set the event"
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop.unix.write_bytes(b"")
-        self.exit_code = self.run.wait(60).exit_code
 
 
 class MadeFirst(AgentTest):
@@ -74,7 +40,7 @@ class MadeFirst(AgentTest):
         ]
         for what, sddl in cases:
             with self.subTest(what):
-                with Squatter(sddl) as squatter:
+                with Squatter(PREFIX, sddl) as squatter:
                     made = self.start_beside(squatter)
                     # Wine's owner for a program that names none: neither of the two.
                     if not sddl.startswith("O:"):
@@ -100,7 +66,7 @@ class MadeFirst(AgentTest):
         ]
         for who, set_event in cases:
             with self.subTest(who):
-                with Squatter("O:BA" + AGENTS_LIST) as squatter:
+                with Squatter(PREFIX, "O:BA" + AGENTS_LIST) as squatter:
                     made = self.start_beside(squatter)
                     self.assertEqual(made, "O:BAD:(A;;0x1f0003;;;SY)(A;;0x1f0003;;;BA)(A;;0x120000;;;AU)")
                     set_event(squatter)

@@ -16,11 +16,12 @@ import makemsi
 import makesetup
 import shortcutlist
 from harness import Prefix, maker
-from harness.agent import DEFAULT_BASE_URL, logon_command
+from harness.agent import DEFAULT_BASE_URL, Squatter, TrayDriver, logon_command
 from harness.installer import (MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, TESSARON_KEY, UNINST_KEY,
                                SetupInstallation)
 
 PREFIX = Prefix.from_environment()
+driver = TrayDriver(PREFIX)
 BUILT = PREFIX.folder / "msi"
 TREE = BUILT / "Tessaron"
 
@@ -86,6 +87,11 @@ def tree_files(root):
     return sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
 
 
+def bin_copies():
+    """The shortcuts that the list puts into bin."""
+    return ["bin/" + s.name for s in makemsi.shortcuts_of(TREE) if s.place == shortcutlist.BIN]
+
+
 def logon_entry():
     return (PREFIX.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
 
@@ -119,7 +125,9 @@ def maker_shortcut_folders(home):
             "bin": home / "bin"}
 
 
-class Msi(unittest.TestCase):
+class MsiTest(unittest.TestCase):
+    """Each test starts and ends with the product removed, its folders and
+    machine values gone."""
     FOLDERS = (PREFIX.program_files + "\\Tessaron", "C:\\Apps\\Tessaron MSI")
 
     def setUp(self):
@@ -167,10 +175,29 @@ class Msi(unittest.TestCase):
         for rel in tree_files(tree):
             self.assertEqual((home / rel).read_bytes(), edited.get(rel, (tree / rel).read_bytes()), rel)
 
+    def start_agent(self):
+        """Starts the logon entry's agent as logon does; returns the pending
+        run and its process id once its icon shows (it has opened the close
+        event by then)."""
+        pending = PREFIX.start_program(logon_entry(), cwd="C:\\windows\\system32", timeout_ms=300000)
+        pid = driver.window()
+        self.addCleanup(self.end_agent, pending, pid)
+        self.assertEqual(driver.wait_tray_icons(1), 1)
+        return pending, pid
+
+    @staticmethod
+    def end_agent(pending, pid):
+        """Ends an agent that a failed test left running: the next test's
+        agent would end at once beside it."""
+        if pending.proc.poll() is None:
+            PREFIX.wine_run(["taskkill", "/f", "/pid", str(pid)])
+            pending.wait(60)
+
+
+class Msi(MsiTest):
     def assert_installed(self, folder, url=DEFAULT_BASE_URL):
         home = PREFIX.unix_path(folder)
-        bin_copies = ["bin/" + s.name for s in makemsi.shortcuts_of(TREE) if s.place == shortcutlist.BIN]
-        self.assertEqual(tree_files(home), sorted(tree_files(TREE) + bin_copies))
+        self.assertEqual(tree_files(home), sorted(tree_files(TREE) + bin_copies()))
         for rel in tree_files(TREE):
             self.assertEqual((home / rel).read_bytes(), (TREE / rel).read_bytes(), rel)
         entry = apps_entry()
@@ -253,12 +280,14 @@ class Msi(unittest.TestCase):
         self.assertTrue((msi_shortcut_folders(home)["menu"] / "Tessaron Console.lnk").is_file())
         self.assertEqual(logon_entry(), logon_command(folder, url) + "\\")
 
-    def test_upgrade_replaces_the_programs_and_keeps_address_and_edits(self):
+    def test_upgrade_ends_the_agent_replaces_the_programs_and_keeps_address_and_edits(self):
         url = "http://127.0.0.1:18080/"
         self.install("SERVERURL=" + url)
         folder = self.FOLDERS[0]
         edited = self.edit_configuration(folder)
+        pending, _ = self.start_agent()
         self.install(package=NEXT_MSI)
+        self.assertEqual(pending.wait(60).exit_code, 0)
         self.assert_files(folder, NEXT_TREE, edited)
         self.assertIsNone(apps_entry(PRODUCT_CODE))
         self.assertIsNotNone(apps_entry(NEXT_CODE))
@@ -322,6 +351,49 @@ class Msi(unittest.TestCase):
         for rel, data in edited.items():
             self.assertEqual((home / rel).read_bytes(), data, rel)
         self.assertEqual(logon_entry(), logon_command(self.FOLDERS[0], DEFAULT_BASE_URL) + "\\")
+
+
+class RunningAgents(MsiTest):
+    """The package's CloseAgents action closes the installation's agents
+    before their files change, as the setup does."""
+
+    def test_repair_and_removal_close_the_running_agent(self):
+        home = PREFIX.unix_path(self.FOLDERS[0])
+        installed = sorted(tree_files(TREE) + bin_copies())
+        cases = [  # (what, msiexec's arguments, the files there after)
+            ("repair", ("/i", '"%s"' % PREFIX.win_path(MSI), "/qn", "REINSTALL=ALL", "REINSTALLMODE=amus"), installed),
+            ("removal", ("/x", PRODUCT_CODE, "/qn"), sorted(makemsi.CONFIGURATION)),
+        ]
+        for what, arguments, files in cases:
+            with self.subTest(what):
+                self.install()
+                pending, _ = self.start_agent()
+                code, log = msiexec(*arguments)
+                self.assertEqual(code, 0, log[-3000:])
+                run = pending.wait(60)
+                # Ended as its Close entry ends it: exit code 0, its icon removed.
+                self.assertEqual((run.exit_code, run.timed_out), (0, False))
+                self.assertEqual(driver.wait_tray_icons(0), 0)
+                self.assertIn("CloseAgents: agents closed: %s\\bin\\TessaronAgent.exe" % self.FOLDERS[0], log)
+                self.assertEqual(tree_files(home), files)
+                self.clean()
+
+    def test_an_agent_that_ignores_the_event_is_ended_through_its_process(self):
+        # A program made the close event first, open to everyone: the agent
+        # does not trust it and waits on none; the action sets that event,
+        # and the agent runs on until the wait is over.
+        self.install()
+        with Squatter(PREFIX, "D:(A;;GA;;;WD)") as squatter:
+            squatter.made()
+            pending, pid = self.start_agent()
+            code, log = msiexec("/x", PRODUCT_CODE, "/qn")
+            self.assertEqual(code, 0, log[-3000:])
+            run = pending.wait(60)
+        self.assertEqual((run.exit_code, run.timed_out), (1, False))
+        self.assertIn("CloseAgents: agent ended: pid %d" % pid, log)
+        # The notification area drops the icon of a window that has gone.
+        self.assertEqual(driver.wait_tray_icons(0), 0)
+        self.assertEqual(tree_files(PREFIX.unix_path(self.FOLDERS[0])), sorted(makemsi.CONFIGURATION))
 
 
 if __name__ == "__main__":

@@ -196,6 +196,40 @@ class TrayDriver:
                 test.assertEqual((code, text.splitlines()[0]), (0, "tray %d shows %d" % (tray_size, size)), text)
 
 
+class Squatter:
+    """squatter.exe in a prefix's session, holding the close event made with
+    sddl (an owner and access list) before any agent makes it."""
+
+    def __init__(self, prefix, sddl):
+        folder = prefix.scratch("agent-close-squatter")
+        self.go, self.stop = folder / "go", folder / "stop"
+        self.run = prefix.start_program('"%s" "%s" "%s" "%s"' % (
+            prefix.win_path(prefix.testbin / "squatter.exe"), sddl, self.go.win, self.stop.win), timeout_ms=300000)
+
+    def lines(self, count):
+        """Waits until it has printed count whole lines; returns them."""
+        return waits.wait_for(lambda: self.run.out.read_text(errors="replace").splitlines(keepends=True),
+                              lambda lines: len(lines) >= count and lines[-1].endswith("\n"))
+
+    def made(self):
+        """The owner and access list of the event it made (SDDL), once made."""
+        lines = self.lines(1)
+        assert lines and lines[0].startswith("made "), "the squatter made no event: %r" % lines
+        return lines[0][5:].rstrip("\n")
+
+    def set(self):
+        """Sets the event; returns once it is set."""
+        self.go.unix.write_bytes(b"")
+        assert self.lines(2)[1:2] == ["set\n"], "the squatter did not set the event"
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.unix.write_bytes(b"")
+        self.exit_code = self.run.wait(60).exit_code
+
+
 def system_folder(prefix):
     """The prefix folder that a 32-bit program opens as C:\\windows\\system32:
     syswow64 in a 64-bit (WoW64) prefix, system32 in a 32-bit one."""
