@@ -86,7 +86,7 @@ cd "$root/$folder"
 # Explorer's large views at 256 and 48 pixels, as PNG files (as bitmaps the
 # 48-pixel ones alone would take 125 KB), then 16 colours at 32 and 16
 # pixels; three icons add a 32-pixel image at every depth.
-for name in maker00 maker01 maker02 maker03 maker04 maker05 maker06 maker07 maker08 maker09 maker10 maker11 maker12; do
+for name in diamond gear arrow-down arrow-up question tools chart no-mail-info no-mail no-mail-play no-mail-stop no-mail-check no-mail-a; do
     render $name.svg 256 48
     as_png $name-256 $name-48
     set -- -r "$tmp/$name-256.png" -r "$tmp/$name-48.png"
