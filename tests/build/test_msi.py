@@ -14,6 +14,9 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
 import makemsi  # noqa: E402
+import makesetup  # noqa: E402
+import msiactions  # noqa: E402
+import msinames  # noqa: E402
 import shortcutlist  # noqa: E402
 
 # Written out here, not taken from makemsi: changing it would make every
@@ -82,7 +85,7 @@ def faults(msi):
 
 @unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "needs " + ", ".join(TOOLS))
 @unittest.skipUnless(all((dist.BIN / name).exists() for name in [dist.LAUNCHER] + dist.PROGRAMS +
-                         [makemsi.CLOSE_LIBRARY]), "not every program is built")
+                         [msiactions.CLOSE_LIBRARY]), "not every program is built")
 class Msi(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -184,7 +187,7 @@ class Msi(unittest.TestCase):
         self.assertEqual(texts["RefuseDowngrade"], actions["RefuseDowngrade"]["Target"])
 
     def test_short_names_stand_beside_long_ones(self):
-        self.assertEqual(makemsi.filenames(["tessaron.exe", "Tessaron Agent.lnk", "Tessaron Console.lnk",
+        self.assertEqual(msinames.filenames(["tessaron.exe", "Tessaron Agent.lnk", "Tessaron Console.lnk",
                                             "TESSAR~1.LNK", "repository", ".conf"]),
                          {"tessaron.exe": "tessaron.exe", "TESSAR~1.LNK": "TESSAR~1.LNK",
                           "Tessaron Agent.lnk": "TESSAR~2.LNK|Tessaron Agent.lnk",
@@ -211,7 +214,7 @@ class Msi(unittest.TestCase):
         self.assertEqual([line.split("\t")[0] for line in binary[3:]], ["TessaronMsi"])
         library = subprocess.run(["msiinfo", "extract", str(self.msi), "Binary.TessaronMsi"], check=True,
                                  capture_output=True).stdout
-        self.assertEqual(library, (makemsi.BIN / "TessaronMsi.dll").read_bytes())
+        self.assertEqual(library, (msiactions.BIN / msiactions.CLOSE_LIBRARY).read_bytes())
 
     def test_product_version_has_three_fields_from_the_agents_version(self):
         version = properties(self.msi)["ProductVersion"]
@@ -232,7 +235,7 @@ class Msi(unittest.TestCase):
         versions = {long_name(row["FileName"]): row["Version"] for row in table(self.msi, "File")}
         for path in self.tree.rglob("*"):
             if path.suffix.lower() in (".exe", ".dll"):
-                self.assertEqual(versions[path.name], makemsi.makesetup.version_block(path)[0], path.name)
+                self.assertEqual(versions[path.name], makesetup.version_block(path)[0], path.name)
             elif path.is_file():
                 self.assertEqual(versions[path.name], "", path.name)
 

@@ -14,6 +14,7 @@ import unittest
 import dist
 import makemsi
 import makesetup
+import msishortcuts
 import shortcutlist
 from harness import Prefix, maker
 from harness.agent import DEFAULT_BASE_URL, Squatter, TrayDriver, logon_command
@@ -44,7 +45,7 @@ def next_release(tree, dest):
 
 
 def product_code(tree):
-    return makemsi.guid("product", makemsi.product_version(makemsi.makesetup.version_info(tree)["VERSION_NUMBERS"]))
+    return makemsi.product_code(makemsi.product_version(makesetup.version_info(tree)["VERSION_NUMBERS"]))
 
 
 def setUpModule():
@@ -89,7 +90,7 @@ def tree_files(root):
 
 def bin_copies():
     """The shortcuts that the list puts into bin."""
-    return ["bin/" + s.name for s in makemsi.shortcuts_of(TREE) if s.place == shortcutlist.BIN]
+    return ["bin/" + s.name for s in msishortcuts.shortcuts_of(TREE) if s.place == shortcutlist.BIN]
 
 
 def logon_entry():
@@ -152,7 +153,7 @@ class MsiTest(unittest.TestCase):
             if place == "menu":
                 shutil.rmtree(folder, ignore_errors=True)
             elif place == "desktop":
-                for shortcut in makemsi.shortcuts_of(TREE):
+                for shortcut in msishortcuts.shortcuts_of(TREE):
                     if shortcut.place == shortcutlist.DESKTOP:
                         (folder / shortcut.name).unlink(missing_ok=True)
 
@@ -204,7 +205,7 @@ class Msi(MsiTest):
         self.assertIsNotNone(entry)
         self.assertEqual({k: entry.get(k) for k in ("DisplayName", "DisplayVersion", "Publisher")},
                          {"DisplayName": "Tessaron 2.0", "DisplayVersion": makemsi.product_version(
-                             makemsi.makesetup.version_info(TREE)["VERSION_NUMBERS"]), "Publisher": "Tessaron"})
+                             makesetup.version_info(TREE)["VERSION_NUMBERS"]), "Publisher": "Tessaron"})
         self.assertEqual(entry.get("InstallLocation"), folder + "\\")
         self.assertEqual(PREFIX.reg_values(MACHINE_KEY), {
             "MsiInstallDir": folder + "\\", MACHINE_URL: url,
@@ -231,7 +232,7 @@ class Msi(MsiTest):
                 self.assertIsNone(logon_entry())
                 places = msi_shortcut_folders(PREFIX.unix_path(folder))
                 self.assertFalse(places["menu"].exists())
-                self.assertEqual([s.name for s in makemsi.shortcuts_of(TREE) if s.place == shortcutlist.DESKTOP
+                self.assertEqual([s.name for s in msishortcuts.shortcuts_of(TREE) if s.place == shortcutlist.DESKTOP
                                   and (places["desktop"] / s.name).exists()], [])
 
     def test_shortcuts_are_those_the_maker_makes_of_the_list(self):
