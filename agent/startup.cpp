@@ -78,8 +78,8 @@ void QuoteProgramPath(WBuf& path)
     path.assign(quoted);
 }
 
-void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
-                     const wchar_t* ownProgram, const char* machineUrl)
+void ReadCommandLine(Form1& f, const char* commandLine, const wchar_t* systemFolder, const wchar_t* ownProgram,
+                     const char* machineUrl)
 {
     f.pollCount = 2;
     f.pollLimit = 2;
@@ -95,7 +95,7 @@ void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine,
         if (i == 1)
             f.baseUrl.append(field, n);
         else
-            ports.fromAnsi(field, n, i ? f.installDir : f.mainProgram);
+            AppendFromAnsi(field, n, i ? f.installDir : f.mainProgram);
     }
 
     if (f.installDir.empty()) {
