@@ -1,20 +1,8 @@
-// APIStuff: the notification icon and its messages, the process start and
-// what the token says about elevation. It has no window of its own: it works
-// on Form1's window and menu, given to AddTrayIcon. Its picture, tooltip and
-// balloons, the starts and the token are the core's calls of platform.h.
+// APIStuff: the agent's Windows calls around its window, a file each: the
+// notification icon and the tray's messages, the programs it starts with
+// their elevation, and the fetch.
 #pragma once
 
-#include <windows.h>
-
-#include "platform.h"
-
-// Puts the icon into the notification area for window, with menu as its
-// pop-up menu; RemoveTrayIcon takes it out again.
-void AddTrayIcon(HWND window, HMENU menu);
-void RemoveTrayIcon();
-// The tray's part of Form1's window procedure, for every message the window
-// does not handle itself: the icon's callback message (the pop-up menu, its
-// command sent back to the window as WM_COMMAND), a new taskbar, a change of
-// DPI, of settings or of the display. What is no tray message, or only seen
-// on the way, goes on to DefWindowProc.
-LRESULT TrayWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+#include "fetch.h"
+#include "notifyicon.h"
+#include "processes.h"

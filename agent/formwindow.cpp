@@ -114,6 +114,8 @@ bool FetchStatusPatiently(const char* url, FetchOutcome& got, WBuf& reply)
     return FetchPatiently(url, kMenuPatienceMs, statusArrived, got, reply);
 }
 
+void StartElevated(const wchar_t* program, const wchar_t* parameters) { RunAs(form1, program, parameters); }
+
 void CloseForm1() { DestroyWindow(form1); }
 
 bool CreateForm1(HINSTANCE instance)

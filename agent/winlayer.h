@@ -6,12 +6,15 @@
 //                  the message loop, the exit code (exitcodes.h)
 //   formwindow     Form1's window: FormProc, the menu mnuTray, Timer1; the
 //                  core's calls on them (SetMenuText, SetMenuEnabled,
-//                  OpenAddress, FetchStatusPatiently, CloseForm1)
-//   apistuff       the notification icon and the tray's messages of FormProc
-//                  (TrayWindowProc, SetTrayIcon, SetTrayTip, ShowBalloon),
-//                  process starts and the updater's, the token's elevation
-//                  (StartProgram, StartUpdater, StartNotice, StartElevated,
-//                  ReadTokenFacts)
+//                  OpenAddress, FetchStatusPatiently, StartElevated,
+//                  CloseForm1)
+//   apistuff.h     APIStuff, the three below:
+//   notifyicon     the notification icon and the tray's messages of FormProc
+//                  (TrayWindowProc, SetTrayIcon, SetTrayTip, ShowBalloon)
+//   processes      the programs the agent starts, the updater's and the
+//                  notice program's tracked in a job each, the consent
+//                  prompt (RunAs), the token's elevation (StartProgram,
+//                  StartUpdater, StartNotice, ReadTokenFacts)
 //   fetch          FetchUrl: the HTTP GET on WinINet
 //   service        the server's Windows service: its state (QueryService),
 //                  news of a change
