@@ -11,13 +11,6 @@ namespace {
 
 const UINT kTimer1Interval = 45000;
 
-static_assert(IDM_TRAY_ADMIN == IDM_TRAY_FIRST + mnuTrayAdmin && IDM_TRAY_DOC == IDM_TRAY_FIRST + mnuTrayDoc &&
-                  IDM_TRAY_WEBSITE == IDM_TRAY_FIRST + mnuTrayWebsite &&
-                  IDM_TRAY_STOPSTART == IDM_TRAY_FIRST + mnuTrayStopStart &&
-                  IDM_TRAY_STATUS == IDM_TRAY_FIRST + mnuTrayStatus &&
-                  IDM_TRAY_ABOUT == IDM_TRAY_FIRST + mnuTrayAbout && IDM_TRAY_CLOSE == IDM_TRAY_FIRST + mnuTrayClose,
-              "resource.h numbers the menu commands in menu.h's order");
-
 UINT commandId(int entry) { return IDM_TRAY_FIRST + static_cast<UINT>(entry); }
 
 Form1 form;     // Form1's fields: the state the core works on

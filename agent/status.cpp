@@ -7,21 +7,18 @@
 void LoadTexts(Form1& f)
 {
     WBuf text;
-    static const struct {
-        int id;
-        MenuEntry entry;
-    } plain[] = {{IDS_ADMIN, mnuTrayAdmin}, {IDS_DOC, mnuTrayDoc}, {IDS_WEBSITE, mnuTrayWebsite},
-                 {IDS_ABOUT, mnuTrayAbout}, {IDS_CLOSE, mnuTrayClose}};
-    for (const auto& p : plain) {
-        LoadText(p.id, text);
-        SetMenuText(p.entry, text.c_str());
+    for (int entry = 0; entry < menuEntryCount; ++entry) {
+        if (isSeparator(entry))
+            continue;
+        LoadText(kMenuTexts[entry], text);
+        SetMenuText(static_cast<MenuEntry>(entry), text.c_str());
     }
+    // The service entry's and the filtering entry's other texts, for the
+    // states that show them.
     LoadText(IDS_START, f.startCaption);
     LoadText(IDS_STOP, f.stopCaption);
-    SetMenuText(mnuTrayStopStart, f.startCaption.c_str());
     LoadText(IDS_PAUSE, f.pauseCaption);
     LoadText(IDS_ACTIVATE, f.activateCaption);
-    SetMenuText(mnuTrayStatus, f.pauseCaption.c_str());
 }
 
 namespace {
