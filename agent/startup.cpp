@@ -81,8 +81,9 @@ void QuoteProgramPath(WBuf& path)
 void ReadCommandLine(Form1& f, const char* commandLine, const wchar_t* systemFolder, const wchar_t* ownProgram,
                      const char* machineUrl)
 {
-    f.pollCount = 2;
+    // Every third tick polls, the first one already.
     f.pollLimit = 2;
+    f.pollCount = f.pollLimit;
 
     const char* p = commandLine ? commandLine : "";
     bool more = *p != '\0';  // an empty command line gives no field
