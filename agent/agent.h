@@ -34,6 +34,8 @@ void RefreshPatiently(Form1& form);
 // What a status request came to (FETCH_BUSY: none was made), with the
 // service's state of this moment: the state they come to is shown.
 void StatusArrived(Form1& form, FetchOutcome got, const WBuf& body);
+// The same with the service's state that form.service holds.
+void ShowStatus(Form1& form, FetchOutcome got, const WBuf& body);
 // Shows state in the menu, and where it changes, in the icon (ShowTrayState).
 void ShowState(Form1& form, ServerState state);
 // The icon's picture and tooltip for a new form.state, and the balloon of a

@@ -6,9 +6,16 @@
 
 void TimerStep(Form1& f)
 {
+    ServiceState service = QueryService(f.serviceName.c_str());
     // Without a service the server's state is asked for when the menu opens only.
-    if (QueryService(f.serviceName.c_str()) != SERVICE_NOT_KNOWN)
-        RefreshStatus(f);
+    if (service != SERVICE_NOT_KNOWN) {
+        f.service = service;
+        WBuf body;
+        FetchOutcome got = FetchUrl(f.agentUrl.c_str(), body);
+        // News of the service that came during the request has put the
+        // service's newer state in f.service meanwhile (StatusArrived).
+        ShowStatus(f, got, body);
+    }
     PollServer(f, false);
 }
 

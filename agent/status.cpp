@@ -77,16 +77,21 @@ void ShowState(Form1& f, ServerState state)
         ShowTrayState(f);
 }
 
-void StatusArrived(Form1& f, FetchOutcome got, const WBuf& body)
+void ShowStatus(Form1& f, FetchOutcome got, const WBuf& body)
 {
     if (got != FETCH_BUSY)
         f.heard = HeardFrom(got, body);
-    f.service = QueryService(f.serviceName.c_str());
     // What the web server said before the service last ran tells nothing
     // of the server it runs now.
     if (f.service == SERVICE_IS_STOPPED || f.service == SERVICE_IS_STARTING || f.service == SERVICE_IS_STOPPING)
         f.heard = HEARD_NOTHING;
     ShowState(f, CombinedState(f.service, f.heard, f.state));
+}
+
+void StatusArrived(Form1& f, FetchOutcome got, const WBuf& body)
+{
+    f.service = QueryService(f.serviceName.c_str());
+    ShowStatus(f, got, body);
 }
 
 void RefreshStatus(Form1& f)

@@ -15,6 +15,8 @@ std::vector<std::wstring> notices;
 bool noticeRuns;
 std::vector<std::string> startCalls;
 ServiceState service;
+int queries;
+void (*duringFetch)();
 int patientLater;
 std::vector<std::string> patient;
 int trayIcon;
@@ -48,6 +50,8 @@ void reset()
     noticeRuns = false;
     startCalls.clear();
     service = SERVICE_NOT_KNOWN;
+    queries = 0;
+    duringFetch = nullptr;
     patientLater = 0;
     patient.clear();
     trayIcon = 0;
@@ -69,6 +73,10 @@ using namespace fakes;
 FetchOutcome FetchUrl(const char* url, WBuf& reply)
 {
     fetched.push_back(url);
+    if (void (*during)() = duringFetch) {
+        duringFetch = nullptr;
+        during();
+    }
     Answer answer(FETCH_DELAYED);
     if (!replies.empty()) {
         answer = replies.front();
@@ -92,6 +100,7 @@ bool FetchStatusPatiently(const char* url, FetchOutcome& got, WBuf& reply)
 ServiceState QueryService(const wchar_t* name)
 {
     EXPECT_STREQ(name, L"TESSARON");
+    ++queries;
     return service;
 }
 void StartProgram(const wchar_t* commandLine, const wchar_t* folder) { start("StartProgram", commandLine, folder); }

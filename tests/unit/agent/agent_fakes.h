@@ -32,6 +32,10 @@ extern bool noticeRuns;                      // what NoticeRunning answers
 // "StartUpdater", "StartNotice" or "StartElevated".
 extern std::vector<std::string> startCalls;
 extern ServiceState service;                 // what QueryService answers
+extern int queries;                          // how often QueryService was asked
+// Run by the next fetch before it answers, as a message handled during a
+// request runs; nullptr: nothing.
+extern void (*duringFetch)();
 // How many of the next patient fetches the server answers too late: they
 // record their address in patient and return false, asking nothing.
 extern int patientLater;

@@ -229,7 +229,29 @@ TEST(ServerState, TickAsksForTheStatusOnlyWhereThereIsAService)
             expected.push_back(kStatus);
         expected.push_back(std::string(kStatus) + "?cmd=info");
         EXPECT_EQ(fakes::fetched, expected);
+        EXPECT_EQ(fakes::queries, 1) << "the service manager is asked once a tick";
     }
+}
+
+// The service stops while the tick's request waits for a server that does
+// not answer: the news shows it stopped, and the request's end, which
+// knows the service only as it was before, does not show it running again.
+TEST(ServerState, NewsDuringTheTicksRequestStands)
+{
+    static Form1 f;
+    startForm(f, "m.exe*http://h/");
+    fakes::service = SERVICE_IS_RUNNING;
+    fakes::replies = {L"1*2*3*4"};
+    RefreshStatus(f);
+    // The news's own request finds the client busy.
+    fakes::replies = {FETCH_BUSY, FETCH_DELAYED};
+    fakes::duringFetch = [] {
+        fakes::service = SERVICE_IS_STOPPED;
+        RefreshPatiently(f);
+    };
+    TimerStep(f);
+    EXPECT_EQ(f.state, STATE_STOPPED);
+    EXPECT_EQ(fakes::trayIcon, IDI_AGENT_STOPPED);
 }
 
 }  // namespace
