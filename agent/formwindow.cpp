@@ -21,10 +21,12 @@ void statusArrived(FetchOutcome got, const WBuf& reply) { StatusArrived(form, go
 
 bool watching;  // news of the service is awaited
 
+void watchService() { watching = WatchService(form.serviceName.c_str(), form1); }
+
 // News of the service: its next is asked for, then its state shown.
 void serviceNews()
 {
-    watching = WatchService(form.serviceName.c_str(), form1);
+    watchService();
     RefreshPatiently(form);
 }
 
@@ -35,7 +37,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == IDT_TIMER1) {
             // A service installed since, or news that the system stopped sending.
             if (!watching)
-                watching = WatchService(form.serviceName.c_str(), window);
+                watchService();
             TimerStep(form);
         }
         return 0;
@@ -153,9 +155,9 @@ void StartForm1(const char* commandLine)
     LoadTexts(form);
     AddTrayIcon(form1, mnuTray);
     WBuf tip;
-    LoadText(IDS_DISPLAY_NAME, tip);
+    TrayTip(STATE_NOT_KNOWN, tip);
     SetTrayTip(tip.c_str());
-    watching = WatchService(form.serviceName.c_str(), form1);
+    watchService();
     RefreshStatus(form);
     PollServer(form, true);
 }
