@@ -25,7 +25,9 @@ bool createProcess(const wchar_t* commandLine, const wchar_t* folder, DWORD flag
     STARTUPINFOA si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
-    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | flags, nullptr,
+    // The program gets none of the agent's handles: its sockets, events and
+    // jobs are the agent's alone, and end with it.
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | flags, nullptr,
                           inFolder ? dir.c_str() : nullptr, &si, &pi);
 }
 
