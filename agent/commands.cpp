@@ -4,7 +4,7 @@
 #include "resource.h"
 #include "settings.h"
 
-void MenuOpening(Form1& f, const AgentPorts& ports) { RefreshPatiently(f, ports); }
+void MenuOpening(Form1& f) { RefreshPatiently(f); }
 
 bool AsksForElevation(const TokenFacts& token)
 {
@@ -15,7 +15,7 @@ bool AsksForElevation(const TokenFacts& token)
     return token.elevationType == kElevationLimited || token.luaEnabled;
 }
 
-void RunServiceCommand(Form1& f, const AgentPorts& ports)
+void RunServiceCommand(Form1& f)
 {
     // Before any status reply there is no command to run.
     if (f.serviceCommand.empty())
@@ -24,50 +24,50 @@ void RunServiceCommand(Form1& f, const AgentPorts& ports)
     if (f.serviceCommand.equals(f.stopCommand.c_str()))
         f.stopChosen = true;
     TokenFacts token;
-    ports.tokenFacts(token);
+    ReadTokenFacts(token);
     if (!AsksForElevation(token)) {
-        ports.startProgram(f.serviceCommand.c_str(), nullptr);
+        StartProgram(f.serviceCommand.c_str(), nullptr);
         return;
     }
     // net's arguments: what follows netCommand and a space.
     size_t skip = f.netCommand.size() + 1;
     const wchar_t* arguments = f.serviceCommand.size() > skip ? f.serviceCommand.c_str() + skip : L"";
-    ports.startElevated(f.netProgram.c_str(), arguments);
+    StartElevated(f.netProgram.c_str(), arguments);
 }
 
-void MenuCommand(Form1& f, const AgentPorts& ports, MenuEntry entry)
+void MenuCommand(Form1& f, MenuEntry entry)
 {
     switch (entry) {
     case mnuTrayAdmin:
-        ports.openAddress(f.adminUrl.c_str());
+        OpenAddress(f.adminUrl.c_str());
         break;
     case mnuTrayDoc: {
         // The string table holds the guide's address in Unicode.
         WBuf guide;
-        ports.loadText(IDS_GUIDE, guide);
+        LoadText(IDS_GUIDE, guide);
         Buf address;
-        ports.toAnsi(guide.c_str(), guide.size(), address);
-        ports.openAddress(address.c_str());
+        AppendAnsi(guide.c_str(), guide.size(), address);
+        OpenAddress(address.c_str());
         break;
     }
     case mnuTrayWebsite:
-        ports.openAddress(AGENT_WEB_SITE);
+        OpenAddress(AGENT_WEB_SITE);
         break;
     case mnuTrayStopStart:
-        RunServiceCommand(f, ports);
+        RunServiceCommand(f);
         break;
     case mnuTrayStatus:
         // Before any running status there is no request to send.
         if (!f.filterUrl.empty()) {
             WBuf ignored;
-            ports.fetchUrl(f.filterUrl.c_str(), ignored);
+            FetchUrl(f.filterUrl.c_str(), ignored);
         }
         break;
     case mnuTrayAbout:
-        ports.startProgram(f.mainProgram.c_str(), f.binFolder.c_str());
+        StartProgram(f.mainProgram.c_str(), f.binFolder.c_str());
         break;
     case mnuTrayClose:
-        ports.closeWindow();
+        CloseForm1();
         break;
     default:
         break;

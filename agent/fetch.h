@@ -4,13 +4,10 @@
 #include <windows.h>
 
 #include "buf.h"
-#include "ports.h"
+#include "platform.h"
 
-// One HTTP GET of url (in the ANSI code page, as WinINet's A calls take it),
-// never from a cache or a proxy, within 30 seconds: what it came to, with
-// the body of a reply, or "DELAYED" (the agent's port fetchUrl). The
-// thread's messages are handled while it waits.
-FetchOutcome FetchUrl(const char* url, WBuf& reply);
+// The core's FetchUrl (platform.h) takes url in the ANSI code page, as
+// WinINet's A calls take it, and handles the thread's messages while it waits.
 
 // Begins a GET of url and waits for it, handling messages, at most patienceMs. Returns true with got/reply filled when
 // the request ended within that time (as FetchUrl's). Otherwise returns false and the request goes on in the

@@ -33,8 +33,10 @@ struct Form1 {
     Buf pauseUrl;
     Buf activateUrl;
     Buf filterUrl;  // what mnuTrayStatus sends now; empty until a running status
-    int16_t pollCount = 2;
-    int16_t pollLimit = 2;
+    // The poll's counters, set at start-up (ReadCommandLine): the ticks since
+    // the last poll, and the count at which the next one is due.
+    int16_t pollCount;
+    int16_t pollLimit;
     // What is shown of the server, and what it was made of.
     ServerState state = STATE_NOT_KNOWN;
     ServiceState service = SERVICE_NOT_KNOWN;

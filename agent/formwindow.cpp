@@ -11,64 +11,23 @@ namespace {
 
 const UINT kTimer1Interval = 45000;
 
-static_assert(IDM_TRAY_ADMIN == IDM_TRAY_FIRST + mnuTrayAdmin && IDM_TRAY_DOC == IDM_TRAY_FIRST + mnuTrayDoc &&
-                  IDM_TRAY_WEBSITE == IDM_TRAY_FIRST + mnuTrayWebsite &&
-                  IDM_TRAY_STOPSTART == IDM_TRAY_FIRST + mnuTrayStopStart &&
-                  IDM_TRAY_STATUS == IDM_TRAY_FIRST + mnuTrayStatus &&
-                  IDM_TRAY_ABOUT == IDM_TRAY_FIRST + mnuTrayAbout && IDM_TRAY_CLOSE == IDM_TRAY_FIRST + mnuTrayClose,
-              "resource.h numbers the menu commands in menu.h's order");
-
 UINT commandId(int entry) { return IDM_TRAY_FIRST + static_cast<UINT>(entry); }
 
 Form1 form;     // Form1's fields: the state the core works on
 HWND form1;     // Form1's window
 HMENU mnuTray;  // its pop-up menu
 
-void setMenuText(MenuEntry entry, const wchar_t* text)
-{
-    Ansi ansi(text);
-    MENUITEMINFOA item = {};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_STRING;
-    item.dwTypeData = ansi.data();
-    SetMenuItemInfoA(mnuTray, commandId(entry), FALSE, &item);
-}
-
-void setMenuEnabled(MenuEntry entry, bool enabled)
-{
-    EnableMenuItem(mnuTray, commandId(entry), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
-void openAddress(const char* address)
-{
-    ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
-
-void statusArrived(FetchOutcome got, const WBuf& reply);
-
-// The menu opens once the status has come, or after this wait at most.
-const DWORD kMenuPatienceMs = 500;
-
-bool fetchPatiently(const char* url, FetchOutcome& got, WBuf& reply)
-{
-    return FetchPatiently(url, kMenuPatienceMs, statusArrived, got, reply);
-}
-
-const AgentPorts ports = {FetchUrl,       fetchPatiently, QueryService,  StartProgram,   StartUpdater,
-                          UpdaterRunning, StartNotice,    NoticeRunning, CommandLineText, openAddress,
-                          setMenuText,    setMenuEnabled, SetTrayIcon,   SetTrayTip,     ShowBalloon,
-                          LoadText,       CloseForm1,     StartElevated, ReadTokenFacts, AppendFromAnsi,
-                          AppendAnsi};
-
-void statusArrived(FetchOutcome got, const WBuf& reply) { StatusArrived(form, ports, got, reply); }
+void statusArrived(FetchOutcome got, const WBuf& reply) { StatusArrived(form, got, reply); }
 
 bool watching;  // news of the service is awaited
+
+void watchService() { watching = WatchService(form.serviceName.c_str(), form1); }
 
 // News of the service: its next is asked for, then its state shown.
 void serviceNews()
 {
-    watching = WatchService(form.serviceName.c_str(), form1);
-    RefreshPatiently(form, ports);
+    watchService();
+    RefreshPatiently(form);
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -78,8 +37,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == IDT_TIMER1) {
             // A service installed since, or news that the system stopped sending.
             if (!watching)
-                watching = WatchService(form.serviceName.c_str(), window);
-            TimerStep(form, ports);
+                watchService();
+            TimerStep(form);
         }
         return 0;
     case WM_AGENT_SERVICE:
@@ -87,12 +46,12 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_INITMENUPOPUP:
         if (reinterpret_cast<HMENU>(wParam) == mnuTray)
-            MenuOpening(form, ports);
+            MenuOpening(form);
         return 0;
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
         if (id >= IDM_TRAY_FIRST && id < commandId(menuEntryCount))
-            MenuCommand(form, ports, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
+            MenuCommand(form, static_cast<MenuEntry>(id - IDM_TRAY_FIRST));
         return 0;
     }
     case WM_DESTROY:
@@ -118,7 +77,39 @@ HMENU buildMenu()
     return menu;
 }
 
+// The menu opens once the status has come, or after this wait at most.
+const DWORD kMenuPatienceMs = 500;
+
 }  // namespace
+
+// The core's calls that work on Form1's window and menu.
+
+void SetMenuText(MenuEntry entry, const wchar_t* text)
+{
+    Ansi ansi(text);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = ansi.data();
+    SetMenuItemInfoA(mnuTray, commandId(entry), FALSE, &item);
+}
+
+void SetMenuEnabled(MenuEntry entry, bool enabled)
+{
+    EnableMenuItem(mnuTray, commandId(entry), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void OpenAddress(const char* address)
+{
+    ShellExecuteA(form1, nullptr, address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+bool FetchStatusPatiently(const char* url, FetchOutcome& got, WBuf& reply)
+{
+    return FetchPatiently(url, kMenuPatienceMs, statusArrived, got, reply);
+}
+
+void StartElevated(const wchar_t* program, const wchar_t* parameters) { RunAs(form1, program, parameters); }
 
 void CloseForm1() { DestroyWindow(form1); }
 
@@ -158,15 +149,15 @@ void StartForm1(const char* commandLine)
     if (length && length < MAX_PATH)
         AppendFromAnsi(path, length, ownProgram);
     char machineUrl[2048];
-    ReadCommandLine(form, ports, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str(),
+    ReadCommandLine(form, commandLine, systemFolder.c_str(), ownProgram.empty() ? nullptr : ownProgram.c_str(),
                     ReadServerUrl(machineUrl, sizeof machineUrl));
     ChooseLanguage();
-    LoadTexts(form, ports);
+    LoadTexts(form);
     AddTrayIcon(form1, mnuTray);
     WBuf tip;
-    LoadText(IDS_DISPLAY_NAME, tip);
+    TrayTip(STATE_NOT_KNOWN, tip);
     SetTrayTip(tip.c_str());
-    watching = WatchService(form.serviceName.c_str(), form1);
-    RefreshStatus(form, ports);
-    PollServer(form, ports, true);
+    watchService();
+    RefreshStatus(form);
+    PollServer(form, true);
 }

@@ -12,5 +12,4 @@ bool CreateForm1(HINSTANCE instance);
 // after the program's own path, in the ANSI code page), the texts, the
 // notification icon with its tooltip, the first status request and poll.
 void StartForm1(const char* commandLine);
-// Closes the window, which ends the agent: its icon goes, the message loop ends.
-void CloseForm1();
+// The core's CloseForm1 (platform.h) closes the window, which ends the agent.

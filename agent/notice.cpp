@@ -24,8 +24,7 @@ void trimSpaces(const wchar_t*& begin, const wchar_t*& end)
 
 }  // namespace
 
-bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const wchar_t* text, size_t length,
-                       WBuf& out)
+bool NoticeCommandLine(const WBuf& infoProgram, const wchar_t* text, size_t length, WBuf& out)
 {
     const wchar_t* begin = text;
     const wchar_t* end = text + length;
@@ -39,7 +38,7 @@ bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const w
         return false;
 
     WBuf notice;
-    ports.commandLineText(begin, static_cast<size_t>(end - begin), notice);
+    CommandLineText(begin, static_cast<size_t>(end - begin), notice);
     if (notice.empty())
         return false;
 
@@ -66,9 +65,9 @@ bool NoticeCommandLine(const AgentPorts& ports, const WBuf& infoProgram, const w
     return true;
 }
 
-void ShowNotice(const Form1& f, const AgentPorts& ports, const wchar_t* text, size_t length)
+void ShowNotice(const Form1& f, const wchar_t* text, size_t length)
 {
     WBuf commandLine;
-    if (NoticeCommandLine(ports, f.infoProgram, text, length, commandLine))
-        ports.startNotice(commandLine.c_str(), f.binFolder.c_str());
+    if (NoticeCommandLine(f.infoProgram, text, length, commandLine))
+        StartNotice(commandLine.c_str(), f.binFolder.c_str());
 }

@@ -62,14 +62,7 @@
 // Timer1, the poll's 45-second tick.
 #define IDT_TIMER1 1
 
-// The pop-up menu's command ids: IDM_TRAY_FIRST + the entry's MenuEntry
-// (menu.h). The separators have the ids in between (102, 104, 107), so that
-// every entry's id follows from its place.
+// The pop-up menu's command ids: IDM_TRAY_FIRST + the entry's place in the
+// menu (menu.h), separators included, so that every entry's id follows from
+// its place.
 #define IDM_TRAY_FIRST 100
-#define IDM_TRAY_ADMIN 100
-#define IDM_TRAY_DOC 101
-#define IDM_TRAY_WEBSITE 103
-#define IDM_TRAY_STOPSTART 105
-#define IDM_TRAY_STATUS 106
-#define IDM_TRAY_ABOUT 108
-#define IDM_TRAY_CLOSE 109

@@ -5,10 +5,9 @@
 
 #include <windows.h>
 
-#include "ports.h"
+#include "platform.h"
 
-// The service's state (the agent's port queryService).
-ServiceState QueryService(const wchar_t* name);
+// The service's state when asked is the core's QueryService (platform.h).
 
 // Asks the service manager for news of the service's next change of state,
 // which then reaches window as WM_AGENT_SERVICE; call it again after each.

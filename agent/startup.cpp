@@ -78,11 +78,12 @@ void QuoteProgramPath(WBuf& path)
     path.assign(quoted);
 }
 
-void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine, const wchar_t* systemFolder,
-                     const wchar_t* ownProgram, const char* machineUrl)
+void ReadCommandLine(Form1& f, const char* commandLine, const wchar_t* systemFolder, const wchar_t* ownProgram,
+                     const char* machineUrl)
 {
-    f.pollCount = 2;
+    // Every third tick polls, the first one already.
     f.pollLimit = 2;
+    f.pollCount = f.pollLimit;
 
     const char* p = commandLine ? commandLine : "";
     bool more = *p != '\0';  // an empty command line gives no field
@@ -95,7 +96,7 @@ void ReadCommandLine(Form1& f, const AgentPorts& ports, const char* commandLine,
         if (i == 1)
             f.baseUrl.append(field, n);
         else
-            ports.fromAnsi(field, n, i ? f.installDir : f.mainProgram);
+            AppendFromAnsi(field, n, i ? f.installDir : f.mainProgram);
     }
 
     if (f.installDir.empty()) {

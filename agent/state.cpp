@@ -3,6 +3,8 @@
 #include "reply.h"
 #include "resource.h"
 
+const wchar_t kDelayed[] = L"DELAYED";
+
 StatusHeard HeardFrom(FetchOutcome got, const WBuf& body)
 {
     if (got == FETCH_DELAYED || (got == FETCH_REPLY && body.equals(kDelayed)))

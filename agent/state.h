@@ -5,7 +5,7 @@
 #pragma once
 
 #include "buf.h"
-#include "ports.h"
+#include "platform.h"
 
 // What the last status request came to.
 enum StatusHeard {

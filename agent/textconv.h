@@ -6,10 +6,10 @@
 #include <windows.h>
 
 #include "buf.h"
+#include "platform.h"
 
-// Appends length characters of text to out in the system's ANSI code page,
-// with '?' for each character that has no exact equivalent there.
-void AppendAnsi(const wchar_t* text, size_t length, Buf& out);
+// The core's AppendAnsi, AppendFromAnsi and CommandLineText (platform.h) are
+// defined here, and:
 
 // A text in the system's ANSI code page (AppendAnsi), for one Windows call.
 class Ansi {
@@ -22,14 +22,7 @@ private:
     Buf text_;
 };
 
-// The text as a command line in the ANSI code page carries it: AppendAnsi
-// and back to Unicode (the agent's port commandLineText).
-void CommandLineText(const wchar_t* text, size_t length, WBuf& carried);
-
 // Appends length bytes of text in the given code page to out as Unicode;
 // false (out unchanged) when they are not valid text there.
 bool AppendWide(UINT codePage, DWORD flags, const char* text, int length, WBuf& out);
 
-// Appends length bytes of text in the ANSI code page to out as Unicode (the
-// agent's port fromAnsi; its port toAnsi is AppendAnsi).
-void AppendFromAnsi(const char* text, size_t length, WBuf& out);

@@ -29,45 +29,45 @@ int tipText(ServerState state)
 bool up(ServerState state) { return state == STATE_RUNNING || state == STATE_PAUSED; }
 bool down(ServerState state) { return state == STATE_STOPPED || state == STATE_NOT_ANSWERING; }
 
-void balloon(const AgentPorts& ports, int id, bool warning)
+void balloon(int id, bool warning)
 {
     WBuf title, text;
-    ports.loadText(IDS_DISPLAY_NAME, title);
-    ports.loadText(id, text);
-    ports.showBalloon(title.c_str(), text.c_str(), warning);
+    LoadText(IDS_DISPLAY_NAME, title);
+    LoadText(id, text);
+    ShowBalloon(title.c_str(), text.c_str(), warning);
 }
 
 }  // namespace
 
-void TrayTip(ServerState state, const AgentPorts& ports, WBuf& tip)
+void TrayTip(ServerState state, WBuf& tip)
 {
-    ports.loadText(IDS_DISPLAY_NAME, tip);
+    LoadText(IDS_DISPLAY_NAME, tip);
     int id = tipText(state);
     if (!id)
         return;
     WBuf text;
-    ports.loadText(id, text);
+    LoadText(id, text);
     tip.append(L" - ").append(text);
 }
 
-void ShowTrayState(Form1& f, const AgentPorts& ports)
+void ShowTrayState(Form1& f)
 {
     ServerState now = f.state;
-    ports.setTrayIcon(StateIcon(now));
+    SetTrayIcon(StateIcon(now));
     WBuf tip;
-    TrayTip(now, ports, tip);
-    ports.setTrayTip(tip.c_str());
+    TrayTip(now, tip);
+    SetTrayTip(tip.c_str());
 
     // A stop often shows its pending state first: going down counts from
     // the last time the server was up.
     if (up(now)) {
         f.upSince = true;
         if (f.downAnnounced)
-            balloon(ports, IDS_BALLOON_BACK, false);
+            balloon(IDS_BALLOON_BACK, false);
         f.downAnnounced = false;
     } else if (down(now) && f.upSince) {
         if (!f.stopChosen) {
-            balloon(ports, now == STATE_STOPPED ? IDS_BALLOON_STOPPED : IDS_BALLOON_NOT_ANSWERING, true);
+            balloon(now == STATE_STOPPED ? IDS_BALLOON_STOPPED : IDS_BALLOON_NOT_ANSWERING, true);
             f.downAnnounced = true;
         }
         f.upSince = false;

@@ -93,14 +93,17 @@ std::wstring decode(const uint8_t* data, size_t size)
     return text;
 }
 
-void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
+}  // namespace
+
+// The two calls of platform.h that the notice's code reaches: the code page's
+// carrying, and the notice program's start, which nothing here asks for.
+void CommandLineText(const wchar_t* text, size_t length, WBuf& carried)
 {
     carried.clear();
     for (size_t i = 0; i < length; ++i)
         carried.appendChar(Cp1252Carried(text[i]));
 }
-
-}  // namespace
+void StartNotice(const wchar_t*, const wchar_t*) { abort(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -120,12 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (joined != text || (text.empty() != (reply.count() == 0)))
         abort();
 
-    AgentPorts ports = {};
-    ports.commandLineText = commandLineText;
     WBuf info(L"C:\\Program Files\\Tessaron\\bin\\info.exe");
     WBuf commandLine;
     std::wstring expected = trimmed(text);
-    bool made = NoticeCommandLine(ports, info, text.c_str(), text.size(), commandLine);
+    bool made = NoticeCommandLine(info, text.c_str(), text.size(), commandLine);
     if (made != !expected.empty())
         abort();
     if (!made)

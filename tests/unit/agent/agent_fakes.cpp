@@ -13,7 +13,10 @@ std::vector<std::wstring> updaters;
 bool updaterRuns;
 std::vector<std::wstring> notices;
 bool noticeRuns;
+std::vector<std::string> startCalls;
 ServiceState service;
+int queries;
+void (*duringFetch)();
 int patientLater;
 std::vector<std::string> patient;
 int trayIcon;
@@ -27,86 +30,13 @@ bool menuEnabled[menuEntryCount];
 int closed;
 
 namespace {
-FetchOutcome fetchUrl(const char* url, WBuf& reply)
+void start(const char* call, const wchar_t* commandLine, const wchar_t* folder)
 {
-    fetched.push_back(url);
-    Answer answer(FETCH_DELAYED);
-    if (!replies.empty()) {
-        answer = replies.front();
-        replies.pop_front();
-    }
-    // Only a reply has a body of the server's.
-    const std::wstring& body = answer.outcome == FETCH_REPLY ? answer.body : L"DELAYED";
-    reply.assign(body.c_str(), body.size());
-    return answer.outcome;
-}
-bool fetchPatiently(const char* url, FetchOutcome& got, WBuf& reply)
-{
-    if (patientLater > 0) {
-        --patientLater;
-        patient.push_back(url);
-        return false;
-    }
-    got = fetchUrl(url, reply);
-    return true;
-}
-ServiceState queryService(const wchar_t* name)
-{
-    EXPECT_STREQ(name, L"TESSARON");
-    return service;
-}
-void startProgram(const wchar_t* commandLine, const wchar_t* folder)
-{
+    startCalls.push_back(call);
     started.push_back(commandLine);
     startedIn.push_back(folder ? folder : kOwnFolder);
 }
-void startUpdater(const wchar_t* commandLine, const wchar_t* folder)
-{
-    updaters.push_back(commandLine);
-    startProgram(commandLine, folder);
-}
-bool updaterRunning() { return updaterRuns; }
-void startNotice(const wchar_t* commandLine, const wchar_t* folder)
-{
-    notices.push_back(commandLine);
-    startProgram(commandLine, folder);
-}
-bool noticeRunning() { return noticeRuns; }
-void setTrayIcon(int id) { trayIcon = id; }
-void setTrayTip(const wchar_t* text) { trayTip = text; }
-void showBalloon(const wchar_t* title, const wchar_t* text, bool warning) { balloons.push_back({title, text, warning}); }
-void startElevated(const wchar_t* program, const wchar_t* parameters) { elevated.emplace_back(program, parameters); }
-void tokenFacts(TokenFacts& facts) { facts = token; }
-void commandLineText(const wchar_t* text, size_t length, WBuf& carried)
-{
-    carried.clear();
-    for (size_t i = 0; i < length; ++i)
-        carried.appendChar(Cp1252Carried(text[i]));
-}
-void openAddress(const char* address) { opened.push_back(address); }
-void setMenuText(MenuEntry e, const wchar_t* text) { menuText[e] = text; }
-void setMenuEnabled(MenuEntry e, bool on) { menuEnabled[e] = on; }
-void loadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_str()); }
-void closeWindow() { ++closed; }
-void fromAnsi(const char* text, size_t length, WBuf& wide)
-{
-    for (size_t i = 0; i < length; ++i)
-        wide.appendChar(Cp1252Char(static_cast<unsigned char>(text[i])));
-}
-void toAnsi(const wchar_t* text, size_t length, Buf& ansi)
-{
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char b = text[i] ? Cp1252Byte(text[i]) : 0;
-        ansi.appendChar(text[i] && !b ? '?' : static_cast<char>(b));
-    }
-}
 }  // namespace
-
-const AgentPorts ports = {fetchUrl,       fetchPatiently, queryService,  startProgram,   startUpdater,
-                          updaterRunning, startNotice,    noticeRunning, commandLineText, openAddress,
-                          setMenuText,    setMenuEnabled, setTrayIcon,   setTrayTip,     showBalloon,
-                          loadText,       closeWindow,    startElevated, tokenFacts,     fromAnsi,
-                          toAnsi};
 
 void reset()
 {
@@ -118,7 +48,10 @@ void reset()
     updaterRuns = false;
     notices.clear();
     noticeRuns = false;
+    startCalls.clear();
     service = SERVICE_NOT_KNOWN;
+    queries = 0;
+    duringFetch = nullptr;
     patientLater = 0;
     patient.clear();
     trayIcon = 0;
@@ -135,9 +68,90 @@ void reset()
 }
 }  // namespace fakes
 
+using namespace fakes;
+
+FetchOutcome FetchUrl(const char* url, WBuf& reply)
+{
+    fetched.push_back(url);
+    if (void (*during)() = duringFetch) {
+        duringFetch = nullptr;
+        during();
+    }
+    Answer answer(FETCH_DELAYED);
+    if (!replies.empty()) {
+        answer = replies.front();
+        replies.pop_front();
+    }
+    // Only a reply has a body of the server's.
+    const std::wstring& body = answer.outcome == FETCH_REPLY ? answer.body : L"DELAYED";
+    reply.assign(body.c_str(), body.size());
+    return answer.outcome;
+}
+bool FetchStatusPatiently(const char* url, FetchOutcome& got, WBuf& reply)
+{
+    if (patientLater > 0) {
+        --patientLater;
+        patient.push_back(url);
+        return false;
+    }
+    got = FetchUrl(url, reply);
+    return true;
+}
+ServiceState QueryService(const wchar_t* name)
+{
+    EXPECT_STREQ(name, L"TESSARON");
+    ++queries;
+    return service;
+}
+void StartProgram(const wchar_t* commandLine, const wchar_t* folder) { start("StartProgram", commandLine, folder); }
+void StartUpdater(const wchar_t* commandLine, const wchar_t* folder)
+{
+    updaters.push_back(commandLine);
+    start("StartUpdater", commandLine, folder);
+}
+bool UpdaterRunning() { return updaterRuns; }
+void StartNotice(const wchar_t* commandLine, const wchar_t* folder)
+{
+    notices.push_back(commandLine);
+    start("StartNotice", commandLine, folder);
+}
+bool NoticeRunning() { return noticeRuns; }
+void StartElevated(const wchar_t* program, const wchar_t* parameters)
+{
+    startCalls.push_back("StartElevated");
+    elevated.emplace_back(program, parameters);
+}
+void ReadTokenFacts(TokenFacts& facts) { facts = token; }
+void CommandLineText(const wchar_t* text, size_t length, WBuf& carried)
+{
+    carried.clear();
+    for (size_t i = 0; i < length; ++i)
+        carried.appendChar(Cp1252Carried(text[i]));
+}
+void AppendFromAnsi(const char* text, size_t length, WBuf& wide)
+{
+    for (size_t i = 0; i < length; ++i)
+        wide.appendChar(Cp1252Char(static_cast<unsigned char>(text[i])));
+}
+void AppendAnsi(const wchar_t* text, size_t length, Buf& ansi)
+{
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char b = text[i] ? Cp1252Byte(text[i]) : 0;
+        ansi.appendChar(text[i] && !b ? '?' : static_cast<char>(b));
+    }
+}
+void OpenAddress(const char* address) { opened.push_back(address); }
+void SetMenuText(MenuEntry e, const wchar_t* text) { menuText[e] = text; }
+void SetMenuEnabled(MenuEntry e, bool on) { menuEnabled[e] = on; }
+void SetTrayIcon(int id) { trayIcon = id; }
+void SetTrayTip(const wchar_t* text) { trayTip = text; }
+void ShowBalloon(const wchar_t* title, const wchar_t* text, bool warning) { balloons.push_back({title, text, warning}); }
+void LoadText(int id, WBuf& text) { text.assign((L"s" + std::to_wstring(id)).c_str()); }
+void CloseForm1() { ++closed; }
+
 void startForm(Form1& form, const char* commandLine)
 {
     fakes::reset();
-    ReadCommandLine(form, fakes::ports, commandLine, kSystemFolder, kOwnProgram, nullptr);
-    LoadTexts(form, fakes::ports);
+    ReadCommandLine(form, commandLine, kSystemFolder, kOwnProgram, nullptr);
+    LoadTexts(form);
 }

@@ -1,5 +1,6 @@
-// Recording stand-ins for what the agent's core asks of Windows. The ANSI
-// code page they model is 1252 (codepage1252.h).
+// Recording stand-ins for what the agent's core asks of Windows: the calls
+// of platform.h, linked in place of the Windows layer. The ANSI code page
+// they model is 1252 (codepage1252.h).
 #pragma once
 
 #include <deque>
@@ -24,10 +25,17 @@ extern std::vector<std::string> fetched;  // addresses, as bytes of code page 12
 extern std::vector<std::wstring> started;    // command lines, in order
 extern std::vector<std::wstring> startedIn;  // their folders: kOwnFolder for the agent's own
 extern std::vector<std::wstring> updaters;   // the updater's starts, also in started
-extern bool updaterRuns;                     // what updaterRunning answers
+extern bool updaterRuns;                     // what UpdaterRunning answers
 extern std::vector<std::wstring> notices;    // the notice program's starts, also in started
-extern bool noticeRuns;                      // what noticeRunning answers
-extern ServiceState service;                 // what queryService answers
+extern bool noticeRuns;                      // what NoticeRunning answers
+// The call that each start went through, in order: "StartProgram",
+// "StartUpdater", "StartNotice" or "StartElevated".
+extern std::vector<std::string> startCalls;
+extern ServiceState service;                 // what QueryService answers
+extern int queries;                          // how often QueryService was asked
+// Run by the next fetch before it answers, as a message handled during a
+// request runs; nullptr: nothing.
+extern void (*duringFetch)();
 // How many of the next patient fetches the server answers too late: they
 // record their address in patient and return false, asking nothing.
 extern int patientLater;
@@ -40,12 +48,11 @@ struct Balloon {
 };
 extern std::vector<Balloon> balloons;
 extern std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program and parameters
-extern TokenFacts token;                                             // what tokenFacts answers
+extern TokenFacts token;                                             // what ReadTokenFacts answers
 extern std::vector<std::string> opened;
 extern std::wstring menuText[menuEntryCount];
 extern bool menuEnabled[menuEntryCount];
 extern int closed;
-extern const AgentPorts ports;
 // Clears the records, the token is that of a system without elevation, and the
 // string table gets "s<id>" texts.
 void reset();

@@ -21,7 +21,7 @@ TEST_P(CommandLine, GivesFieldsAndDefaults)
     const Case& c = GetParam();
     Form1 f;
     f.pollCount = 7;
-    ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder, kOwnProgram, nullptr);
+    ReadCommandLine(f, c.commandLine, kSystemFolder, kOwnProgram, nullptr);
     EXPECT_EQ(str(f.mainProgram), c.mainProgram);
     EXPECT_EQ(str(f.baseUrl), c.baseUrl);
     EXPECT_EQ(str(f.installDir), c.installDir);
@@ -100,7 +100,7 @@ TEST_P(HomeFolder, ComesFromTheAgentsBinFolderWhenNothingNamesIt)
 {
     const HomeCase& c = GetParam();
     Form1 f;
-    ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder, c.ownProgram, nullptr);
+    ReadCommandLine(f, c.commandLine, kSystemFolder, c.ownProgram, nullptr);
     EXPECT_EQ(str(f.installDir), c.installDir);
     EXPECT_EQ(str(f.mainProgram), c.mainProgram);
     EXPECT_EQ(str(f.binFolder), c.binFolder);
@@ -144,7 +144,7 @@ TEST(CommandLine, BuildsAddressesAndCommandsFromTheFields)
     Form1 f;
     f.serviceCommand.assign(L"x");
     f.filterUrl.assign("y");
-    ReadCommandLine(f, fakes::ports, "m.exe*http://h:9/x", kSystemFolder, kOwnProgram, nullptr);
+    ReadCommandLine(f, "m.exe*http://h:9/x", kSystemFolder, kOwnProgram, nullptr);
     EXPECT_EQ(str(f.agentUrl), "http://h:9/x/tessaron/agent.jsp");
     EXPECT_EQ(str(f.adminUrl), "http://h:9/x/tessaron/status.jsp");
     EXPECT_EQ(str(f.pauseUrl), "http://h:9/x/tessaron/agent.jsp?cmd=PASSTHRU");
@@ -176,7 +176,7 @@ TEST(CommandLine, MachineServerUrlWhereTheCommandLineGivesNoBaseUrl)
     };
     for (const auto& c : cases) {
         Form1 f;
-        ReadCommandLine(f, fakes::ports, c.commandLine, kSystemFolder, kOwnProgram, c.machineUrl);
+        ReadCommandLine(f, c.commandLine, kSystemFolder, kOwnProgram, c.machineUrl);
         EXPECT_EQ(str(f.baseUrl), c.baseUrl) << c.commandLine << " / " << (c.machineUrl ? c.machineUrl : "none");
         EXPECT_EQ(str(f.agentUrl), std::string(c.baseUrl) + "tessaron/agent.jsp");
     }

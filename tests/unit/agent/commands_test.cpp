@@ -18,10 +18,10 @@ Effects choose(MenuEntry entry, const wchar_t* status)
     startForm(f, "D:\\T\\bin\\tessaron.exe -x*http://h/");
     if (status) {
         fakes::replies = {status};
-        MenuOpening(f, fakes::ports);
+        MenuOpening(f);
     }
     fakes::fetched.clear();
-    MenuCommand(f, fakes::ports, entry);
+    MenuCommand(f, entry);
     return Effects{fakes::fetched, fakes::started, fakes::opened, fakes::closed};
 }
 
@@ -76,7 +76,7 @@ TEST(Command, MenuOpeningAsksForTheStatus)
 {
     Form1 f;
     startForm(f, "m.exe*http://h/");
-    MenuOpening(f, fakes::ports);
+    MenuOpening(f);
     EXPECT_EQ(fakes::fetched, Addresses{"http://h/tessaron/agent.jsp"});
 }
 

@@ -57,7 +57,7 @@ TEST_P(Notice, ReachesInfoProgramAsOneArgument)
     const Case& c = GetParam();
     Form1 f;
     startForm(f, "C:\\K\\bin\\t.exe");
-    ShowNotice(f, fakes::ports, c.text.c_str(), c.text.size());
+    ShowNotice(f, c.text.c_str(), c.text.size());
     if (!c.argument) {
         EXPECT_TRUE(fakes::started.empty());
         return;
@@ -112,7 +112,7 @@ TEST(Notice, QuotedInfoProgramStaysOneWord)
 {
     Form1 f;
     startForm(f);  // the default folder holds a space
-    ShowNotice(f, fakes::ports, L"Hi", 2);
+    ShowNotice(f, L"Hi", 2);
     ASSERT_EQ(fakes::started.size(), 1u);
     std::vector<std::wstring> expected{L"C:\\Program Files\\Tessaron\\bin\\info.exe", L"Hi"};
     EXPECT_EQ(splitWords(fakes::started[0]), expected);

@@ -10,14 +10,14 @@ TEST(PollSchedule, StartupThenEveryThirdTickFromTheFirst)
 {
     Form1 f;
     startForm(f, "C:\\K\\bin\\t.exe*http://h/");
-    PollServer(f, fakes::ports, true);
+    PollServer(f, true);
     EXPECT_EQ(f.pollCount, 2);
     std::vector<std::string> expected{kPoll + "startup"};
     EXPECT_EQ(fakes::fetched, expected);
 
     const char* ticks = "x..x..x..x";  // x: the tick sends "info"
     for (const char* t = ticks; *t; ++t) {
-        PollServer(f, fakes::ports, false);
+        PollServer(f, false);
         if (*t == 'x')
             expected.push_back(kPoll + "info");
         EXPECT_EQ(fakes::fetched, expected) << "tick " << (t - ticks + 1);
@@ -29,7 +29,7 @@ TEST(PollSchedule, StartupPollOutOfTurnLeavesTheCount)
     Form1 f;
     startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     f.pollCount = 1;
-    PollServer(f, fakes::ports, true);
+    PollServer(f, true);
     EXPECT_EQ(fakes::fetched, std::vector<std::string>{kPoll + "startup"});
     EXPECT_EQ(f.pollCount, 1);
 }
@@ -39,7 +39,7 @@ TEST(PollSchedule, UnansweredPollStillRestartsTheCount)
     Form1 f;
     startForm(f, "C:\\K\\bin\\t.exe*http://h/");
     fakes::replies = {L"DELAYED"};
-    PollServer(f, fakes::ports, false);
+    PollServer(f, false);
     EXPECT_EQ(f.pollCount, 0);
 }
 
@@ -60,7 +60,7 @@ TEST_P(PollReply, StartsUpdaterAndNotice)
     for (bool atStartup : {true, false}) {
         fakes::started.clear();
         fakes::replies = {c.answer};
-        PollServer(f, fakes::ports, atStartup);
+        PollServer(f, atStartup);
         std::vector<std::wstring> expected;
         if (c.update)
             expected.push_back(L"C:\\K\\bin\\vellup.exe");
@@ -96,7 +96,7 @@ TEST(PollReply, UpdaterStartsOnEveryPoll)
     startForm(f);
     for (int i = 0; i < 9; ++i) {
         fakes::replies.push_back(L"1*2*3*UPDATE");
-        PollServer(f, fakes::ports, false);
+        PollServer(f, false);
     }
     std::vector<std::wstring> expected(3, L"\"C:\\Program Files\\Tessaron\\bin\\vellup.exe\"");
     EXPECT_EQ(fakes::started, expected);
@@ -114,7 +114,7 @@ TEST(PollReply, NoSecondUpdaterWhileTheFirstRuns)
     for (const auto& poll : polls) {
         fakes::updaterRuns = poll.running;
         fakes::replies = {L"1*2*3*UPDATE*5*6*notice"};
-        PollServer(f, fakes::ports, true);
+        PollServer(f, true);
         if (poll.starts)
             expected.push_back(L"C:\\K\\bin\\vellup.exe");
         EXPECT_EQ(fakes::updaters, expected);

@@ -35,14 +35,14 @@ TEST_P(ServiceCommand, StartsNetDirectlyOrThroughTheConsentPrompt)
     const ServiceCase& c = GetParam();
     fakes::reset();
     Form1 f;
-    ReadCommandLine(f, fakes::ports, "D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder, kOwnProgram, nullptr);
-    LoadTexts(f, fakes::ports);
+    ReadCommandLine(f, "D:\\T\\bin\\tessaron.exe*http://h/", c.systemFolder, kOwnProgram, nullptr);
+    LoadTexts(f);
     if (c.status) {
         fakes::replies = {c.status};
-        MenuOpening(f, fakes::ports);
+        MenuOpening(f);
     }
     fakes::token = c.token;
-    MenuCommand(f, fakes::ports, mnuTrayStopStart);
+    MenuCommand(f, mnuTrayStopStart);
     EXPECT_EQ(fakes::started, c.started);
     EXPECT_EQ(fakes::startedIn, Words(c.started.size(), kOwnFolder));
     EXPECT_EQ(fakes::elevated, c.elevated);
@@ -93,10 +93,10 @@ TEST_P(StartFolder, ProgramsStartInBin)
     startForm(f, c.commandLine);
     EXPECT_EQ(str(f.binFolder), c.binFolder);
     fakes::replies = {L"1*2*3*4", L"1*2*3*UPDATE*5*6*notice"};
-    MenuOpening(f, fakes::ports);
-    MenuCommand(f, fakes::ports, mnuTrayAbout);
-    PollServer(f, fakes::ports, true);
-    MenuCommand(f, fakes::ports, mnuTrayStopStart);
+    MenuOpening(f);
+    MenuCommand(f, mnuTrayAbout);
+    PollServer(f, true);
+    MenuCommand(f, mnuTrayStopStart);
     ASSERT_EQ(fakes::started.size(), 4u);
     EXPECT_EQ(fakes::started[0], str(f.mainProgram));
     EXPECT_EQ(fakes::started[1], str(f.updateProgram));
@@ -116,5 +116,45 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"QuotedWholeTwoFields", "\"C:\\K 1\\bin\\t.exe*http://h/\"", L"C:\\K 1\\bin"},
         FolderCase{"QuotedWholeThreeFields", "\"C:\\K\\bin\\t.exe*http://h/*C:\\K\"", L"C:\\K\\bin"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// Each start goes through the call of its kind, and through no other: a
+// core that sent the About or the service's start into the updater's job,
+// or the updater into a plain start, would fail here.
+struct CallCase {
+    const char* name;
+    TokenFacts token;
+    const wchar_t* poll;  // the poll's reply; nullptr: the entry is chosen instead
+    MenuEntry entry;
+    const char* call;
+};
+
+class StartCall : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(StartCall, GoesThroughTheCallOfItsKind)
+{
+    const CallCase& c = GetParam();
+    Form1 f;
+    startForm(f, "D:\\T\\bin\\tessaron.exe*http://h/");
+    fakes::replies = {L""};  // stopped: the service entry starts it
+    MenuOpening(f);
+    fakes::token = c.token;
+    fakes::startCalls.clear();
+    if (c.poll) {
+        fakes::replies = {c.poll};
+        PollServer(f, true);
+    } else {
+        MenuCommand(f, c.entry);
+    }
+    EXPECT_EQ(fakes::startCalls, std::vector<std::string>{c.call});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartCall,
+    ::testing::Values(CallCase{"About", kElevatedAdmin, nullptr, mnuTrayAbout, "StartProgram"},
+                      CallCase{"ServiceStart", kElevatedAdmin, nullptr, mnuTrayStopStart, "StartProgram"},
+                      CallCase{"ServiceStartWithConsent", kFilteredAdmin, nullptr, mnuTrayStopStart, "StartElevated"},
+                      CallCase{"Update", kElevatedAdmin, L"1*2*3*UPDATE", mnuTrayAbout, "StartUpdater"},
+                      CallCase{"Notice", kElevatedAdmin, L"1*2*3*4*5*6*notice", mnuTrayAbout, "StartNotice"}),
+    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

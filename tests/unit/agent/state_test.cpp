@@ -86,7 +86,7 @@ TEST(ServerState, ShownInTheMenuAndTheIcon)
         startForm(f, "m.exe*http://h/");
         fakes::service = c.service;
         fakes::replies = {c.answer};
-        RefreshStatus(f, fakes::ports);
+        RefreshStatus(f);
         SCOPED_TRACE(c.tip);
         EXPECT_EQ(fakes::fetched, std::vector<std::string>{kStatus});
         EXPECT_EQ(str(f.serviceCommand), c.serviceCommand);
@@ -105,11 +105,11 @@ TEST(ServerState, EntriesComeBackWhenTheServiceRunsAgain)
     Form1 f;
     startForm(f, "m.exe*http://h/");
     fakes::service = SERVICE_IS_STARTING;
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
     EXPECT_FALSE(fakes::menuEnabled[mnuTrayStopStart]);
     fakes::service = SERVICE_IS_RUNNING;
     fakes::replies = {L"1*2*3*4"};
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
     EXPECT_TRUE(fakes::menuEnabled[mnuTrayStopStart]);
     EXPECT_TRUE(fakes::menuEnabled[mnuTrayStatus]);
     EXPECT_EQ(fakes::menuText[mnuTrayStatus], L"s106");
@@ -171,13 +171,13 @@ TEST(ServerState, BalloonsForChangesNobodyHereAskedFor)
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string(c.name) + " step " + std::to_string(++step));
             if (s.menu)
-                MenuCommand(f, fakes::ports, mnuTrayStopStart);
+                MenuCommand(f, mnuTrayStopStart);
             fakes::balloons.clear();
             fakes::service = s.service;
             fakes::replies.clear();
             if (s.answer)
                 fakes::replies.push_back(s.answer);
-            RefreshStatus(f, fakes::ports);
+            RefreshStatus(f);
             ASSERT_EQ(fakes::balloons.size(), s.balloon ? 1u : 0u);
             if (s.balloon) {
                 EXPECT_EQ(fakes::balloons[0].title, L"s112");
@@ -196,23 +196,23 @@ TEST(ServerState, MenuOpensBeforeALateAnswerWhichSetsTheStateLater)
     startForm(f, "m.exe*http://h/");
     fakes::service = SERVICE_IS_RUNNING;
     fakes::replies = {L"1*2*3*4"};
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
 
     fakes::patientLater = 1;
-    MenuOpening(f, fakes::ports);
+    MenuOpening(f);
     EXPECT_EQ(fakes::patient, std::vector<std::string>{kStatus});
     EXPECT_EQ(fakes::menuText[mnuTrayStopStart], L"s104");
     EXPECT_EQ(fakes::trayIcon, IDI_AGENT);
 
     WBuf late(L"1*PASSTHRU*3*4");
-    StatusArrived(f, fakes::ports, FETCH_REPLY, late);
+    StatusArrived(f, FETCH_REPLY, late);
     EXPECT_EQ(fakes::menuText[mnuTrayStatus], L"s107");
     EXPECT_EQ(fakes::trayIcon, IDI_AGENT_PAUSED);
 
     // News of the service comes while the server is slow: the service's state is shown at once.
     fakes::patientLater = 1;
     fakes::service = SERVICE_IS_STOPPED;
-    RefreshPatiently(f, fakes::ports);
+    RefreshPatiently(f);
     EXPECT_EQ(fakes::trayIcon, IDI_AGENT_STOPPED);
     EXPECT_EQ(fakes::menuText[mnuTrayStopStart], L"s105");
 }
@@ -223,13 +223,35 @@ TEST(ServerState, TickAsksForTheStatusOnlyWhereThereIsAService)
         Form1 f;
         startForm(f, "m.exe*http://h/");
         fakes::service = service;
-        TimerStep(f, fakes::ports);
+        TimerStep(f);
         std::vector<std::string> expected;
         if (service != SERVICE_NOT_KNOWN)
             expected.push_back(kStatus);
         expected.push_back(std::string(kStatus) + "?cmd=info");
         EXPECT_EQ(fakes::fetched, expected);
+        EXPECT_EQ(fakes::queries, 1) << "the service manager is asked once a tick";
     }
+}
+
+// The service stops while the tick's request waits for a server that does
+// not answer: the news shows it stopped, and the request's end, which
+// knows the service only as it was before, does not show it running again.
+TEST(ServerState, NewsDuringTheTicksRequestStands)
+{
+    static Form1 f;
+    startForm(f, "m.exe*http://h/");
+    fakes::service = SERVICE_IS_RUNNING;
+    fakes::replies = {L"1*2*3*4"};
+    RefreshStatus(f);
+    // The news's own request finds the client busy.
+    fakes::replies = {FETCH_BUSY, FETCH_DELAYED};
+    fakes::duringFetch = [] {
+        fakes::service = SERVICE_IS_STOPPED;
+        RefreshPatiently(f);
+    };
+    TimerStep(f);
+    EXPECT_EQ(f.state, STATE_STOPPED);
+    EXPECT_EQ(fakes::trayIcon, IDI_AGENT_STOPPED);
 }
 
 }  // namespace

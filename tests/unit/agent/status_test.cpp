@@ -45,7 +45,7 @@ TEST_P(Status, ReplySetsMenuState)
     Form1 f;
     startForm(f, "m.exe*http://h/");
     fakes::replies.push_back(GetParam().answer);
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
     EXPECT_EQ(fakes::fetched, std::vector<std::string>{kAgent});
     expectState(f, *GetParam().state);
 }
@@ -91,8 +91,8 @@ TEST(Status, RefusedOrNoReplyStopsARunningServerAndNoAnswerKeepsTheState)
         Form1 f;
         startForm(f, "m.exe*http://h/");
         fakes::replies = {L"1*2*3*4", c.outcome};
-        RefreshStatus(f, fakes::ports);
-        RefreshStatus(f, fakes::ports);
+        RefreshStatus(f);
+        RefreshStatus(f);
         SCOPED_TRACE(c.outcome);
         // The stopped state keeps the filtering entry's text and request.
         MenuState expected = *c.state;
@@ -107,21 +107,21 @@ TEST(Status, NoAnswerKeepsThePreviousState)
     Form1 f;
     startForm(f, "m.exe*http://h/");
     fakes::replies = {L"1*passthru*3*4", L"DELAYED"};
-    RefreshStatus(f, fakes::ports);
-    RefreshStatus(f, fakes::ports);  // and the fake's default is "DELAYED" too
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
+    RefreshStatus(f);  // and the fake's default is "DELAYED" too
+    RefreshStatus(f);
     expectState(f, kPaused);
 
     // The stopped state leaves the filtering entry's text and request as they were.
     fakes::replies = {L"down"};
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
     EXPECT_EQ(str(f.serviceCommand), SYSTEM_NET L" start TESSARON");
     EXPECT_FALSE(fakes::menuEnabled[mnuTrayStatus]);
     EXPECT_EQ(fakes::menuText[mnuTrayStatus], L"s107");
     EXPECT_EQ(str(f.filterUrl), kActivate);
 
     fakes::replies = {L"1*2*3*4"};
-    RefreshStatus(f, fakes::ports);
+    RefreshStatus(f);
     expectState(f, kActive);
 }
 
