@@ -177,8 +177,9 @@ void scanConfig(FILE* file, const StartupContext& ctx, LaunchSettings& settings,
         trace.value(label.name, key.c_str());
     }
 
-    LineReader lines(file);
-    while (const char* line = lines.next())
+    skipByteOrderMark(file);
+    char line[kLineSize];
+    while (readLine(file, line))
         scan.line(line);
 }
 

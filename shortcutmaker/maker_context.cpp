@@ -4,6 +4,7 @@
 
 #include "create_pass.h"
 #include "exitcodes.h"
+#include "lines.h"
 #include "options.h"
 #include "paths.h"
 #include "platform.h"
@@ -85,8 +86,9 @@ void lookUpServerName(MakerContext& ctx)
     FILE* file = openTextFile(path.c_str(), &code);
     if (!file)
         return;
-    LineReader lines(file);
-    while (const char* line = lines.next()) {
+    skipByteOrderMark(file);
+    char line[kLineSize];
+    while (readLine(file, line)) {
         if (strncmp(line, key, sizeof key - 1) == 0) {
             ctx.serverName.assign(line + sizeof key - 1);
             ctx.hasServerName = true;

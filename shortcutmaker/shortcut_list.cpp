@@ -71,14 +71,14 @@ bool splitEntry(const char* line, ShortcutEntry& entry, bool requireTarget)
 
 const char* ListReader::next(Section& section)
 {
-    while (const char* line = lines_.next()) {
-        if (line[0] == '[' && strncmp(line, "[SHORTCUT]", 10) == 0)
+    while (readLine(file_, line_)) {
+        if (line_[0] == '[' && strncmp(line_, "[SHORTCUT]", 10) == 0)
             section_ = SECTION_SHORTCUT;
-        else if (line[0] == '[' && strncmp(line, "[URL]", 5) == 0)
+        else if (line_[0] == '[' && strncmp(line_, "[URL]", 5) == 0)
             section_ = SECTION_URL;
-        else if (line[0] != '#' && section_ != SECTION_NONE) {
+        else if (line_[0] != '#' && section_ != SECTION_NONE) {
             section = section_;
-            return line;
+            return line_;
         }
     }
     return nullptr;

@@ -38,11 +38,13 @@ enum Section { SECTION_NONE, SECTION_SHORTCUT, SECTION_URL };
 // headers, comments and lines outside a section are passed over.
 class ListReader {
 public:
-    explicit ListReader(FILE* file) : lines_(file) {}
-    // The next entry line, or null at the end of the file.
+    explicit ListReader(FILE* file) : file_(file) { skipByteOrderMark(file); }
+    // The next entry line, valid until the next call; null at the end of the
+    // file.
     const char* next(Section& section);
 
 private:
-    LineReader lines_;
+    FILE* file_;
+    char line_[kLineSize];
     Section section_ = SECTION_NONE;
 };

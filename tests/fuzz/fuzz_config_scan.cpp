@@ -2,7 +2,8 @@
 // wrapper.conf contents (NUL bytes, no final line feed, lines of any
 // length): nothing may overrun, and the reserved length must cover the
 // composed command line with at most a few bytes to spare. The lines the
-// scan reads must be those fgets gives after a leading byte-order mark.
+// scan reads must be the file's pieces of 1023 bytes after a leading
+// byte-order mark.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -26,43 +27,37 @@ void windowsFolder(Buf&) {}
 void searchPath(Buf&) {}
 bool isFile(const char*) { return false; }
 
-static void readsAsFgets(const uint8_t* data, size_t size)
+// After a UTF-8 byte-order mark at the very start, the lines are pieces of
+// at most 1023 bytes that end at a line feed, which is removed, and a NUL
+// byte ends a line's text.
+static void readsInPieces(const uint8_t* data, size_t size)
 {
-    FILE* blocks = fmemopen(const_cast<uint8_t*>(data), size, "r");
-    FILE* plain = fmemopen(const_cast<uint8_t*>(data), size, "r");
-    if (!blocks || !plain) {
-        if (blocks)
-            fclose(blocks);
-        if (plain)
-            fclose(plain);
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (!file)
         return;
-    }
-    // A UTF-8 byte-order mark at the very start is no text for the reader.
-    char mark[3];
-    if (fread(mark, 1, 3, plain) != 3 || memcmp(mark, "\xEF\xBB\xBF", 3) != 0)
-        rewind(plain);
-    LineReader reader(blocks);
-    char line[1024];
-    for (;;) {
-        const char* read = reader.next();
-        if (!fgets(line, sizeof line, plain)) {
-            if (read)
-                abort();
-            break;
-        }
-        size_t n = strlen(line);
-        if (n && line[n - 1] == '\n')
-            line[n - 1] = '\0';
-        if (!read || strcmp(read, line) != 0)
+    size_t at = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    skipByteOrderMark(file);
+    char line[kLineSize];
+    while (readLine(file, line)) {
+        if (at == size)
+            abort();
+        const char* piece = reinterpret_cast<const char*>(data) + at;
+        size_t most = size - at < 1023 ? size - at : 1023;
+        const char* feed = static_cast<const char*>(memchr(piece, '\n', most));
+        size_t length = feed ? static_cast<size_t>(feed - piece) : most;
+        at += feed ? length + 1 : length;
+        size_t text = strnlen(piece, length);
+        if (strlen(line) != text || memcmp(line, piece, text) != 0)
             abort();
     }
-    fclose(blocks);
-    fclose(plain);
+    fclose(file);
+    if (at != size)
+        abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    readsAsFgets(data, size);
+    readsInPieces(data, size);
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!file)
         return 0;

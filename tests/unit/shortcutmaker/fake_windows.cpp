@@ -192,6 +192,20 @@ ssize_t readOpenFile(void* cookie, char* buffer, size_t size)
     return static_cast<ssize_t>(n);
 }
 
+// A file on disk can be sought, and the readers go back to its start when
+// it opens with no byte-order mark.
+int seekOpenFile(void* cookie, off64_t* offset, int whence)
+{
+    auto* f = static_cast<OpenFile*>(cookie);
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : f->text.size();
+    off64_t to = base + *offset;
+    if (to < 0 || to > static_cast<off64_t>(f->text.size()))
+        return -1;
+    f->at = static_cast<size_t>(to);
+    *offset = to;
+    return 0;
+}
+
 int closeOpenFile(void* cookie)
 {
     delete static_cast<OpenFile*>(cookie);
@@ -213,7 +227,7 @@ FILE* openTextFile(const char* path, int* code)
         *code = dirs.count(bare(path)) ? 5 : SYSTEM_FILE_NOT_FOUND;
         return nullptr;
     }
-    cookie_io_functions_t io = {readOpenFile, nullptr, nullptr, closeOpenFile};
+    cookie_io_functions_t io = {readOpenFile, nullptr, seekOpenFile, closeOpenFile};
     ++openFiles;
     return fopencookie(new OpenFile{file->second}, "r", io);
 }
