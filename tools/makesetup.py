@@ -9,7 +9,6 @@ version block; the base URL of the agent's Run value is the agent's default
 uninstaller removes what the setup installed, and nothing else.
 """
 import re
-import struct
 import subprocess
 import tempfile
 from pathlib import Path
@@ -25,60 +24,37 @@ WRITTEN = ["Uninstall.exe", SETUP]
 AGENT = "bin/TessaronAgent.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
-RT_VERSION = 16
-
-
-def _version_resource(exe):
-    """The bytes of a PE file's version resource (its first name and language)."""
-    data = Path(exe).read_bytes()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    count, optional_size = struct.unpack_from("<2xH12xH", data, pe + 4)
-    sections = pe + 24 + optional_size
-    for at in range(sections, sections + 40 * count, 40):
-        name, address, raw = struct.unpack_from("<8s4xI4xI", data, at)
-        if name.rstrip(b"\0") == b".rsrc":
-            break
-    else:
-        raise ValueError("%s has no resources" % exe)
-
-    def entries(directory):
-        named, numbered = struct.unpack_from("<HH", data, raw + directory + 12)
-        return [struct.unpack_from("<II", data, raw + directory + 16 + 8 * i) for i in range(named + numbered)]
-
-    [kind] = [target for key, target in entries(0) if key == RT_VERSION]
-    first = entries(kind & 0x7FFFFFFF)[0][1]
-    leaf = entries(first & 0x7FFFFFFF)[0][1]
-    where, size = struct.unpack_from("<II", data, raw + leaf)
-    return data[raw + where - address:raw + where - address + size]
-
-
-def _nodes(block, at, end):
-    """(key, value bytes, children's span) of each VS_VERSIONINFO node from at to end."""
-    while at < end:
-        length, value_length, text = struct.unpack_from("<HHH", block, at)
-        key_end = at + 6
-        while block[key_end:key_end + 2] != b"\0\0":
-            key_end += 2
-        key = block[at + 6:key_end].decode("utf-16-le")
-        value_at = (key_end + 2 + 3) & ~3
-        value_end = value_at + value_length * (2 if text else 1)
-        yield key, block[value_at:value_end], ((value_end + 3) & ~3, at + length)
-        at = (at + length + 3) & ~3
-
-
 def version_block(exe):
     """A PE file's version block: its fixed file version ("2.0.0.10") and
-    the texts of its string table ({"ProductName": "Tessaron 2.0", ...})."""
-    block = _version_resource(exe)
-    [(_, fixed, children)] = _nodes(block, 0, len(block))
-    file_ms, file_ls = struct.unpack_from("<II", fixed, 8)
-    texts = {}
-    for key, _, tables in _nodes(block, *children):
-        if key == "StringFileInfo":
-            for _, _, strings in _nodes(block, *tables):
-                for name, value, _ in _nodes(block, *strings):
-                    texts[name] = value.decode("utf-16-le").rstrip("\0")
-    return "%d.%d.%d.%d" % (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF), texts
+    the texts of its string tables ({"ProductName": "Tessaron 2.0", ...}),
+    as the resource compiler decompiles it."""
+    # windres writes every character past ASCII as an escape.
+    rc = subprocess.run(["i686-w64-mingw32-windres", "-i", str(exe), "-O", "rc"], check=True, capture_output=True,
+                        text=True, encoding="latin-1").stdout
+    block = rc[rc.index(" VERSIONINFO\n"):]
+    block = block[:block.index("\nEND\n")]
+    numbers = re.search(r"^ FILEVERSION (\d+), (\d+), (\d+), (\d+)$", block, re.M).groups()
+    strings = block[block.index('BLOCK "StringFileInfo"'):]
+    texts = {_rc_text(key): _rc_text(value) for key, value
+             in re.findall(r'^ *VALUE (L?"(?:[^"]|"")*"), (L?"(?:[^"]|"")*")$', strings, re.M)}
+    return ".".join(numbers), texts
+
+
+# How windres -O rc writes a character that a plain one would not do for.
+_RC_ESCAPES = {'""': '"', "\\\\": "\\", "\\n": "\n", "\\r": "\r", "\\t": "\t", "\\a": "\a"}
+
+
+def _rc_character(escape):
+    if escape in _RC_ESCAPES:
+        return _RC_ESCAPES[escape]
+    return chr(int(escape[2:], 16) if escape[1] == "x" else int(escape[1:], 8))
+
+
+def _rc_text(literal):
+    """The text of a string literal of windres -O rc ("", \\, \\n, octal
+    \\351 and wide \\x263a escapes), with no trailing NUL."""
+    body = literal[literal.index('"') + 1:-1]
+    return re.sub(r'""|\\x[0-9a-fA-F]+|\\[0-7]{1,3}|\\.', lambda m: _rc_character(m.group()), body).rstrip("\0")
 
 
 def version_info(tree):

@@ -1,6 +1,7 @@
 """make dist: the zip holds exactly the installation tree, and its programs
 are the bytes of build/bin."""
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -10,6 +11,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import dist  # noqa: E402
+import makesetup  # noqa: E402
 import programs  # noqa: E402
 
 NEEDED = [dist.LAUNCHER] + dist.PROGRAMS
@@ -36,6 +38,40 @@ class Distribution(unittest.TestCase):
             self.assertEqual([p.name for p in tree.rglob("*") if p.name in programs.PACKED_ONLY], [])
             self.assertTrue((bin_dir / "shortcut.conf").exists())
             self.assertTrue((tree / "repository" / "conf" / "wrapper.conf").exists())
+
+
+# Version texts that only a quote, a backslash or a character past ASCII
+# make hard to read back, as windres -O rc escapes them.
+ESCAPED_TEXTS = {
+    "Quoted": 'the "agent"',
+    "Folder": "C:\\Program Files\\Tessaron",
+    "Accented": "Agent de démarrage",
+    "Wide": "Tessaron \u263a",
+    "Tab": "two\tfields",
+}
+
+
+def rc_character(character):
+    """A character as a wide string of a resource script writes it."""
+    if ord(character) > 0x7F:
+        return "\\x%04x" % ord(character)
+    return {'"': '""', "\\": "\\\\", "\t": "\\t"}.get(character, character)
+
+
+class SetupDefines(unittest.TestCase):
+    """What tools/makesetup.py reads back from version blocks."""
+
+    def test_version_block_reads_back_escaped_texts_and_the_fixed_numbers(self):
+        values = "".join('      VALUE "%s", L"%s\\0"\n' % (key, "".join(map(rc_character, text)))
+                         for key, text in ESCAPED_TEXTS.items())
+        script = ("1 VERSIONINFO\n FILEVERSION 3, 1, 4, 15\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n"
+                  '    BLOCK "040C04B0"\n    BEGIN\n%s    END\n  END\n  BLOCK "VarFileInfo"\n  BEGIN\n'
+                  '    VALUE "Translation", 0x40c, 1200\n  END\nEND\n' % values)
+        with tempfile.TemporaryDirectory() as tmp:
+            rc, res = Path(tmp) / "version.rc", Path(tmp) / "version.res"
+            rc.write_text(script, encoding="ascii")
+            subprocess.run(["i686-w64-mingw32-windres", str(rc), "-O", "res", "-o", str(res)], check=True)
+            self.assertEqual(makesetup.version_block(res), ("3.1.4.15", ESCAPED_TEXTS))
 
 
 if __name__ == "__main__":
