@@ -2,7 +2,7 @@
 ; session, before its files are replaced or removed: every user who is
 ; logged on runs one from the logon entry. Each agent that an administrator
 ; or SYSTEM started, or that found the event made by one, waits on the
-; manual-reset event Global\TessaronAgentClose; once it is set, each one ends
+; manual-reset event AGENT_CLOSE_EVENT; once it is set, each one ends
 ; as its Close entry ends it (icon removed, exit code 0). Only SYSTEM and
 ; Administrators may set it. A named event in the Global namespace reaches
 ; every session, which a window message cannot: another session's windows
@@ -14,8 +14,8 @@
 ; watching none because another program made the event first) is ended
 ; through its process, which an administrator may do to any user's.
 
-!define AGENT_WINDOW_CLASS "TessaronAgentForm"
-!define AGENT_CLOSE_EVENT "Global\TessaronAgentClose"
+; The agent's window class AGENT_FORM_CLASS and AGENT_CLOSE_EVENT are the
+; agent's own (agent/resource.h), which tools/makesetup.py defines.
 !define EVENT_MODIFY_STATE 0x0002
 !define SYNCHRONIZE 0x00100000
 !define GENERIC_WRITE 0x40000000
@@ -39,7 +39,7 @@ Function ${un}CloseAgent
     ; The setup gives back only an agent of its own desktop: the others'
     ; users get theirs at their next logon.
     StrCpy $AgentWasRunning 0
-    FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+    FindWindow $R0 "${AGENT_FORM_CLASS}"
     ${If} $R0 <> 0
         StrCpy $AgentWasRunning 1
     ${EndIf}
@@ -52,7 +52,7 @@ Function ${un}CloseAgent
     ; window still ends it (WM_CLOSE, as its Close entry does). One agent
     ; per session; the loop also takes one that was starting meanwhile.
     ${For} $R3 1 3
-        FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+        FindWindow $R0 "${AGENT_FORM_CLASS}"
         ${If} $R0 = 0
             ${Break}
         ${EndIf}
@@ -167,7 +167,7 @@ FunctionEnd
 ; desktop starts again, as a silent upgrade that succeeds gives it back.
 Function GiveBackAgent
     ${If} $AgentWasRunning = 1
-        FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+        FindWindow $R0 "${AGENT_FORM_CLASS}"
         ${If} $R0 = 0
             Call StartAgent
         ${EndIf}

@@ -2,12 +2,14 @@
 ; unless another folder is chosen), makes the installing user's Start-menu
 ; shortcuts, starts the agent at every user's logon and registers the
 ; uninstaller in Apps and features; it and the uninstaller write a log (see
-; log.nsh). tools/makesetup.py compiles it with these defines,
-; all read from the tree and the agent's version block:
+; log.nsh). tools/makesetup.py compiles it with these defines, read from the
+; tree and the agent's headers:
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
 ;   TREE_DEEPEST_FILE and TREE_DEEPEST_FOLDER (its longest paths' lengths),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
-;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
+;   AGENT_FORM_CLASS and AGENT_CLOSE_EVENT (the agent's window class and
+;   close event), and SIGN_COMMAND (a command taking %1) when the files are
+;   to be signed.
 ; Silent: Tessaron-Setup.exe /S [/URL=<server's base URL>] [/D=C:\Folder], the
 ; folder also in quotes: "/D=C:\Some Folder"; cmdline.nsh reads every switch.
 

@@ -3,11 +3,15 @@
 and the installation tree of make dist.
 
 The setup's names and numbers for Apps and features (display name, version,
-publisher) are those of the tree's bin\\TessaronAgent.exe, read from its
-version block; the base URL of the agent's Run value is the agent's default
-(agent/settings.h). The file list is the tree's, written as NSIS macros: the
-uninstaller removes what the setup installed, and nothing else.
+publisher), the base URL of the agent's Run value and the names by which it
+finds running agents (their window class and close event) are the #defines
+of the agent's headers (agent/version.h, settings.h, resource.h), as the
+compiler expands them, handed to makensis as defines; the tree's
+bin\\TessaronAgent.exe must carry the same in its version block. The file
+list is the tree's, written as NSIS macros: the uninstaller removes what the
+setup installed, and nothing else.
 """
+import ast
 import re
 import subprocess
 import tempfile
@@ -24,6 +28,44 @@ WRITTEN = ["Uninstall.exe", SETUP]
 AGENT = "bin/TessaronAgent.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
+# The agent's headers, and the #defines of theirs that the setup gets under
+# its own names: the names and numbers of Apps and features, the agent's
+# default server and pages, and the names by which the setup finds running
+# agents.
+HEADERS = ["version.h", "settings.h", "resource.h"]
+SETUP_DEFINES = {
+    "DISPLAY_NAME": "KX_PRODUCT_NAME",
+    "VERSION": "KX_FILE_VERSION_TEXT",
+    "PUBLISHER": "KX_COMPANY",
+    "VERSION_NUMBERS": "KX_FILE_VERSION",
+    "BASE_URL": "AGENT_DEFAULT_BASE_URL",
+    "GUIDE": "AGENT_GUIDE_ENGLISH",
+    "WEB_SITE": "AGENT_WEB_SITE",
+    "AGENT_FORM_CLASS": "AGENT_FORM_CLASS",
+    "AGENT_CLOSE_EVENT": "AGENT_CLOSE_EVENT",
+}
+# The texts of a version block that carry the names of Apps and features.
+VERSION_TEXTS = {"DISPLAY_NAME": "ProductName", "VERSION": "FileVersion", "PUBLISHER": "CompanyName"}
+
+
+def header_values(folder, headers, names):
+    """{name: value} of the #defines names as the compiler expands them
+    after including headers from folder: a string's literals joined and
+    unescaped, a list of numbers as "2.0.0.10"."""
+    source = "".join('#include "%s"\n' % header for header in headers)
+    # Each name once in quotes, where the preprocessor leaves it, then expanded.
+    source += "".join('"%s" @ %s\n' % (name, name) for name in names)
+    done = subprocess.run(["i686-w64-mingw32-gcc", "-E", "-P", "-x", "c++", "-I", str(folder), "-"], input=source,
+                          check=True, capture_output=True, text=True)
+    values = {}
+    for line in done.stdout.splitlines():
+        found = re.fullmatch(r'"(\w+)" @ (.*)', line)
+        if found:
+            value = ast.literal_eval(found.group(2))
+            values[found.group(1)] = ".".join(map(str, value)) if isinstance(value, tuple) else value
+    return values
+
+
 def version_block(exe):
     """A PE file's version block: its fixed file version ("2.0.0.10") and
     the texts of its string tables ({"ProductName": "Tessaron 2.0", ...}),
@@ -57,18 +99,22 @@ def _rc_text(literal):
     return re.sub(r'""|\\x[0-9a-fA-F]+|\\[0-7]{1,3}|\\.', lambda m: _rc_character(m.group()), body).rstrip("\0")
 
 
+def agent_defines():
+    """SETUP_DEFINES with the values of the agent's headers."""
+    values = header_values(ROOT / "agent", HEADERS, SETUP_DEFINES.values())
+    return {define: values[name] for define, name in SETUP_DEFINES.items()}
+
+
 def version_info(tree):
-    numbers, texts = version_block(Path(tree) / "bin" / "TessaronAgent.exe")
-    settings = (ROOT / "agent" / "settings.h").read_text()
-    return {
-        "DISPLAY_NAME": texts["ProductName"],
-        "VERSION": texts["FileVersion"],
-        "PUBLISHER": texts["CompanyName"],
-        "VERSION_NUMBERS": numbers,
-        "BASE_URL": re.search(r'^#define AGENT_DEFAULT_BASE_URL "([^"]*)"$', settings, re.M).group(1),
-        "GUIDE": re.search(r'^#define AGENT_GUIDE_ENGLISH "([^"]*)"$', settings, re.M).group(1),
-        "WEB_SITE": re.search(r'^#define AGENT_WEB_SITE "([^"]*)"$', settings, re.M).group(1),
-    }
+    """The names and numbers of the tree's agent, as its version block has
+    them (the next release's tree carries its own), and the agent's default
+    server and pages."""
+    numbers, texts = version_block(Path(tree) / AGENT)
+    defines = agent_defines()
+    info = {define: texts[key] for define, key in VERSION_TEXTS.items()}
+    info["VERSION_NUMBERS"] = numbers
+    info.update((define, defines[define]) for define in ("BASE_URL", "GUIDE", "WEB_SITE"))
+    return info
 
 
 def _quote(text):
@@ -165,9 +211,15 @@ def build(dest, tree, signer=None):
     """Compiles dest/Tessaron-Setup.exe from the tree; signs it (and its
     uninstaller) with signer. Returns its path."""
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
+    defines = agent_defines()
+    # The setup's names and numbers are the headers': never on an agent of another build.
+    stale = {define: value for define, value in version_info(tree).items() if defines[define] != value}
+    if stale:
+        raise ValueError("the tree's %s is not the agent of agent/version.h (it says %s): build it again"
+                         % (AGENT, stale))
     out = dest / SETUP
     size = sum(p.stat().st_size for p in tree.rglob("*") if p.is_file())
-    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
+    defines.update(OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
     if signer:
         import sign
         defines["SIGN_COMMAND"] = sign.command(defines["DISPLAY_NAME"] + " Setup")

@@ -1,6 +1,7 @@
 """make dist: the zip holds exactly the installation tree, and its programs
 are the bytes of build/bin."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -59,7 +60,8 @@ def rc_character(character):
 
 
 class SetupDefines(unittest.TestCase):
-    """What tools/makesetup.py reads back from version blocks."""
+    """What tools/makesetup.py hands makensis from the agent's headers and
+    reads back from version blocks."""
 
     def test_version_block_reads_back_escaped_texts_and_the_fixed_numbers(self):
         values = "".join('      VALUE "%s", L"%s\\0"\n' % (key, "".join(map(rc_character, text)))
@@ -73,6 +75,25 @@ class SetupDefines(unittest.TestCase):
             subprocess.run(["i686-w64-mingw32-windres", str(rc), "-O", "res", "-o", str(res)], check=True)
             self.assertEqual(makesetup.version_block(res), ("3.1.4.15", ESCAPED_TEXTS))
 
+    def test_agent_names_are_the_strings_the_compiler_sees(self):
+        # A C escape left in would name another event than the agent's.
+        defines = makesetup.agent_defines()
+        self.assertEqual((defines["AGENT_FORM_CLASS"], defines["AGENT_CLOSE_EVENT"]),
+                         ("TessaronAgentForm", "Global\\TessaronAgentClose"))
+
+    @unittest.skipUnless((dist.BIN / "TessaronAgent.exe").exists(), "the agent is not built")
+    def test_setup_is_refused_a_tree_whose_agent_the_headers_did_not_make(self):
+        defines = makesetup.agent_defines()
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Path(tmp)
+            (tree / "bin").mkdir()
+            shutil.copy(dist.BIN / "TessaronAgent.exe", tree / "bin")
+            info = makesetup.version_info(tree)
+            self.assertEqual(info, {define: defines[define] for define in info})
+            self.assertRegex(info["VERSION_NUMBERS"], r"^\d+\.\d+\.\d+\.\d+$")
+            shutil.copy(dist.BIN / dist.LAUNCHER, tree / "bin" / "TessaronAgent.exe")
+            with self.assertRaisesRegex(ValueError, "build it again"):
+                makesetup.build(tree, tree)
 
 if __name__ == "__main__":
     unittest.main()
