@@ -33,6 +33,7 @@
 !define PROCESS_END_TENTHS 50
 
 Var AgentWasRunning  ; 1 when an agent ran on the setup's own desktop
+Var AgentProcess     ; the process number of an agent that had to be ended
 
 !macro CloseAgentFunction un
 Function ${un}CloseAgent
@@ -73,8 +74,10 @@ Function ${un}CloseAgent
         StrCpy $R2 ${AGENT_END_TENTHS}
         Call ${un}WaitAgentFile
         ${If} $R4 = 1
-            StrCpy $R0 1
+            Push $R5
+            Push 1
             Call ${un}AgentProcesses
+            Pop $R0
             StrCpy $R4 1
             ${If} $R0 > 0
                 StrCpy $R2 ${PROCESS_END_TENTHS}
@@ -87,6 +90,7 @@ Function ${un}CloseAgent
         System::Call "kernel32::CloseHandle(p R8)"
     ${EndIf}
     ${If} $R4 = 1
+        StrCpy $Subject $R5
         ${Detail} "$(AgentStillRuns)"
         !if "${un}" == ""
             ; Never an upgrade that keeps the old agent and says it is done.
@@ -100,23 +104,27 @@ Function ${un}CloseAgent
     ${EndIf}
 FunctionEnd
 
-; $R1: 1 when the file $R5 can be opened for writing (no program runs it
-; or holds it), else 0.
+; Takes a file from the stack and puts back 1 when it can be opened for
+; writing (no program runs it or holds it), else 0.
 Function ${un}IsWritable
-    System::Call "kernel32::CreateFileW(w R5, i ${GENERIC_WRITE}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i 0, p 0) p .R1"
-    ${If} $R1 = ${INVALID_HANDLE_VALUE}
-        StrCpy $R1 0
+    Exch $0
+    System::Call "kernel32::CreateFileW(w r0, i ${GENERIC_WRITE}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i 0, p 0) p .r0"
+    ${If} $0 = ${INVALID_HANDLE_VALUE}
+        StrCpy $0 0
     ${Else}
-        System::Call "kernel32::CloseHandle(p R1)"
-        StrCpy $R1 1
+        System::Call "kernel32::CloseHandle(p r0)"
+        StrCpy $0 1
     ${EndIf}
+    Exch $0
 FunctionEnd
 
 ; Waits up to $R2 tenths of a second until $R5 can be written; $R4: 1 when
 ; it still cannot.
 Function ${un}WaitAgentFile
     ${For} $R3 1 $R2
+        Push $R5
         Call ${un}IsWritable
+        Pop $R1
         ${If} $R1 = 1
             StrCpy $R4 0
             Return
@@ -126,13 +134,16 @@ Function ${un}WaitAgentFile
     StrCpy $R4 1
 FunctionEnd
 
-; $R0: how many processes, in any session, run $R5 (the installation's
-; agent); given $R0 1, each is ended on the way.
+; Takes a file (the installation's agent) and then 1 or 0 from the stack
+; and puts back how many processes, in any session, run that file; given 1,
+; each is ended on the way.
 Function ${un}AgentProcesses
-    StrCpy $R9 $R0
+    Pop $R9
+    Pop $R5
     StrCpy $R0 0
     System::Call "kernel32::CreateToolhelp32Snapshot(i ${TH32CS_SNAPPROCESS}, i 0) p .R6"
     ${If} $R6 = ${INVALID_HANDLE_VALUE}
+        Push $R0
         Return
     ${EndIf}
     System::Call "*(&i${PROCESSENTRY32W_SIZE}) p .R7"
@@ -150,6 +161,7 @@ Function ${un}AgentProcesses
                     ${If} $R9 = 1
                         System::Call "kernel32::TerminateProcess(p R3, i 1)"
                         System::Call "kernel32::WaitForSingleObject(p R3, i 5000)"
+                        StrCpy $AgentProcess $R4
                         ${Detail} "$(AgentEnded)"
                     ${EndIf}
                 ${EndIf}
@@ -160,6 +172,7 @@ Function ${un}AgentProcesses
     ${Loop}
     System::Free $R7
     System::Call "kernel32::CloseHandle(p R6)"
+    Push $R0
 FunctionEnd
 !macroend
 

@@ -57,6 +57,7 @@ VIFileVersion "${VERSION_NUMBERS}"
 
 Var AgentCommand  ; the Run value: the agent with the installation's folder
 Var Upgrading     ; 1 when the folder held an installation already
+Var AgentStart    ; how StartAgent starts the agent
 
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT LogCancelled
@@ -99,8 +100,8 @@ ${Using:StrFunc} StrTok
 !include "agent.nsh"
 !include "cmdline.nsh"
 !include "files.nsh"
-!include "upgrade.nsh"
 !include "maker.nsh"
+!include "upgrade.nsh"
 !include "address.nsh"
 !include "${TREE_NSH}"
 
@@ -141,8 +142,8 @@ Function .onInit
     ; An interactive setup checks the folder as the user leaves its page.
     ${If} ${Silent}
         Call CheckGivenFolder
-        ${If} $R0 != ""
-            !insertmacro QuitWith ${EXIT_ABORTED} $R0
+        ${If} $Refusal != ""
+            !insertmacro QuitWith ${EXIT_ABORTED} $Refusal
         ${EndIf}
     ${EndIf}
 FunctionEnd
@@ -150,9 +151,9 @@ FunctionEnd
 Function LeaveDirectoryPage
     Call ReadFolderPage
     Call CheckGivenFolder
-    ${If} $R0 != ""
-        ${LogLine} $R0
-        MessageBox MB_OK|MB_ICONEXCLAMATION $R0
+    ${If} $Refusal != ""
+        ${LogLine} $Refusal
+        MessageBox MB_OK|MB_ICONEXCLAMATION $Refusal
         Abort
     ${EndIf}
 FunctionEnd
@@ -196,9 +197,9 @@ FunctionEnd
 ; started without a command line, the agent takes the folder above its bin
 ; as its installation.
 Function StartAgent
-    StrCpy $R0 '"$WINDIR\explorer.exe" "$INSTDIR\bin\${AGENT}"'
+    StrCpy $AgentStart '"$WINDIR\explorer.exe" "$INSTDIR\bin\${AGENT}"'
     ${Detail} "$(AgentStarting)"
-    Exec $R0
+    Exec $AgentStart
 FunctionEnd
 
 Section "Tessaron"
@@ -220,7 +221,7 @@ Section "Tessaron"
     ${If} $R0 != ""
     ${AndIf} $R0 != $INSTDIR
     ${AndIf} ${FileExists} "$R0\${UNINSTALLER}"
-        StrCpy $R5 $R0
+        StrCpy $Subject $R0
         ${Detail} "$(RemovingOther)"
         ReadRegStr $OtherParentsMade HKLM "${UNINST_KEY}" "ParentsMade"
         !insertmacro RunUnderSetupLock '"$R0\${UNINSTALLER}" /S _?=$R0'
@@ -264,14 +265,14 @@ Section "Tessaron"
         ${ConfigReadS} "$INSTDIR\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R1
         ${If} $R1 != ""
         ${AndIf} ${FileExists} "$SMPROGRAMS\$R1\*.*"
-            StrCpy $R7 "-p tessaron -q -d"
+            StrCpy $MakerArguments "-p tessaron -q -d"
             Call RunMaker
         ${EndIf}
     ${EndIf}
     ; Every user's shortcuts, in the common Programs folder and desktop.
-    StrCpy $R7 "-p tessaron -a -q"
+    StrCpy $MakerArguments "-p tessaron -a -q"
     Call RunMaker
-    ${If} $R6 != "0"
+    ${If} $MakerExit != "0"
         ${Detail} "$(ShortcutsFailed)"
         MessageBox MB_OK|MB_ICONSTOP "$(ShortcutsFailed)$\r$\n$\r$\n$MakerMessage" /SD IDOK
         SetErrorLevel ${EXIT_SHORTCUTS}
@@ -294,9 +295,9 @@ Section "Uninstall"
     Call un.CloseAgent
     ; -d reads the server's name from wrapper.conf: before any file goes.
     ${If} ${FileExists} "$INSTDIR\bin\${MAKER}"
-        StrCpy $R7 "-p tessaron -a -q -d"
+        StrCpy $MakerArguments "-p tessaron -a -q -d"
         Call un.RunMaker
-        ${If} $R6 != "0"
+        ${If} $MakerExit != "0"
             ${Detail} "$(ShortcutsNotRemoved)"
         ${EndIf}
     ${EndIf}

@@ -185,10 +185,11 @@ def tree_macros(tree):
     # What a folder holds that is none of these, the setup did not install.
     links = bin_links((tree / "bin" / "shortcut.conf").read_bytes())
     names = folders + files + WRITTEN + links + sorted(rel + ".new" for rel in KEPT_IF_CHANGED)
-    known = ["!macro TreeNameFunction", "; $R1: a path relative to the installation; $R2: 1 when the setup writes it.",
-             "Function IsTreeName", "    StrCpy $R2 1"]
-    known += ['    StrCmp $R1 "%s" known' % win(rel) for rel in names]
-    known += ["    StrCpy $R2 0", "    known:", "FunctionEnd", "!macroend"]
+    known = ["!macro TreeNameFunction", "; Takes a path relative to the installation from the stack and puts",
+             "; back 1 when the setup writes it, else 0.", "Function IsTreeName", "    Exch $0"]
+    known += ['    StrCmp $0 "%s" known' % win(rel) for rel in names]
+    known += ["    StrCpy $0 0", "    Goto done", "    known:", "    StrCpy $0 1", "    done:", "    Exch $0",
+              "FunctionEnd", "!macroend"]
     listing = ["!macro ListNotInstalledTree", '    !insertmacro ListNotInstalledIn ""']
     listing += ['    !insertmacro ListNotInstalledIn "%s\\"' % win(folder) for folder in folders]
     listing.append("!macroend")
