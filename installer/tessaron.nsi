@@ -1,5 +1,5 @@
 ; Tessaron-Setup.exe: installs the make dist tree (into $PROGRAMFILES\Tessaron
-; unless another folder is chosen), makes the installing user's Start-menu
+; unless another folder is chosen), makes every user's Start-menu and desktop
 ; shortcuts, starts the agent at every user's logon and registers the
 ; uninstaller in Apps and features; it and the uninstaller write a log (see
 ; log.nsh). tools/makesetup.py compiles it with these defines, read from the
@@ -55,9 +55,8 @@ ShowUninstDetails show
 VIProductVersion "${VERSION_NUMBERS}"
 VIFileVersion "${VERSION_NUMBERS}"
 
-Var AgentCommand  ; the Run value: the agent with the installation's folder
-Var Upgrading     ; 1 when the folder held an installation already
-Var AgentStart    ; how StartAgent starts the agent
+Var Upgrading   ; 1 when the folder held an installation already
+Var AgentStart  ; how StartAgent starts the agent
 
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT LogCancelled
@@ -202,21 +201,9 @@ Function StartAgent
     Exec $AgentStart
 FunctionEnd
 
-Section "Tessaron"
-    ${Detail} "$(LogIs)"
-    StrCpy $Upgrading 0
-    ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
-        StrCpy $Upgrading 1
-    ${EndIf}
-    ; The main program in quotes, so that no leading piece of a folder with spaces is
-    ; tried as a program of its own; the agent takes "<main program>*<base
-    ; URL>*<home folder>" as one argument string.
-    StrCpy $AgentCommand '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
-    Call CheckBeforeClosing
-    Call CloseAgent
-
-    ; Installed elsewhere before: that installation goes first, so that one
-    ; remains (its uninstaller run in place, waited for).
+; Installed elsewhere before: that installation goes first, so that one
+; remains (its uninstaller run in place, waited for).
+Function RemoveOtherInstallation
     ReadRegStr $R0 HKLM "${UNINST_KEY}" "InstallLocation"
     ${If} $R0 != ""
     ${AndIf} $R0 != $INSTDIR
@@ -230,14 +217,10 @@ Section "Tessaron"
         RMDir "$R0"
         !insertmacro RemoveParentsMade "" $R0 $OtherParentsMade
     ${EndIf}
+FunctionEnd
 
-    Call RemoveInstalledShortcuts
-    !insertmacro InstallTree
-    Call AddressIntoList
-    SetOutPath "$INSTDIR"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-    Call AdoptFolder
-
+; Apps and features' entry for the installation.
+Function WriteUninstallEntry
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${DISPLAY_NAME}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
@@ -257,10 +240,12 @@ Section "Tessaron"
     IntOp $R0 $R0 + 1023
     IntOp $R0 $R0 / 1024
     WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $R0
+FunctionEnd
 
-    ; An earlier setup, or an administrator after unpacking the zip, made
-    ; the shortcuts in the installing user's own folders: those go, since
-    ; every user gets them now.
+; Every user's shortcuts, in the common Programs folder and desktop. An
+; earlier setup, or an administrator after unpacking the zip, made them in
+; the installing user's own folders: those go first.
+Function MakeShortcuts
     ${If} $Upgrading = 1
         ${ConfigReadS} "$INSTDIR\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R1
         ${If} $R1 != ""
@@ -269,7 +254,6 @@ Section "Tessaron"
             Call RunMaker
         ${EndIf}
     ${EndIf}
-    ; Every user's shortcuts, in the common Programs folder and desktop.
     StrCpy $MakerArguments "-p tessaron -a -q"
     Call RunMaker
     ${If} $MakerExit != "0"
@@ -278,15 +262,42 @@ Section "Tessaron"
         SetErrorLevel ${EXIT_SHORTCUTS}
         Abort
     ${EndIf}
+FunctionEnd
 
+; The agent at every user's logon, with the server's address. An
+; interactive install starts it from its finish page; a silent one only
+; gives back the agent it had to close.
+Function RegisterAgent
     Call WriteServerAddress
-    WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $AgentCommand
-    ; An interactive install starts the agent from its finish page; a silent
-    ; one only gives back the agent it had to close.
+    ; The main program in quotes, so that no leading piece of a folder with
+    ; spaces is tried as a program of its own; the agent takes "<main
+    ; program>*<base URL>*<home folder>" as one argument string.
+    WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
     ${If} ${Silent}
     ${AndIf} $AgentWasRunning = 1
         Call StartAgent
     ${EndIf}
+FunctionEnd
+
+Section "Tessaron"
+    ${Detail} "$(LogIs)"
+    StrCpy $Upgrading 0
+    ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
+        StrCpy $Upgrading 1
+    ${EndIf}
+    Call CheckBeforeClosing
+    Call CloseAgent
+    Call RemoveOtherInstallation
+    Call RemoveInstalledShortcuts
+    ; In the section itself: the directory page counts the size of its files.
+    !insertmacro InstallTree
+    Call AddressIntoList
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call AdoptFolder
+    Call WriteUninstallEntry
+    Call MakeShortcuts
+    Call RegisterAgent
 SectionEnd
 
 Section "Uninstall"
