@@ -16,13 +16,14 @@
 
 Var ServerAddress  ; the base URL the installation gets, ending in "/"
 Var AddressField   ; the address page's text field
+Var AddressGiven   ; an address as the command line, the page or the registry gives it
 
-; $R0: the address as given. Gives $R1: the address ending in "/", "" when
-; it is no http:// or https:// URL with a host.
+; $R1: $AddressGiven ending in "/", "" when it is no http:// or https:// URL
+; with a host.
 Function CheckAddress
     StrCpy $R1 ""
-    StrCpy $R2 $R0 7
-    StrCpy $R3 $R0 8
+    StrCpy $R2 $AddressGiven 7
+    StrCpy $R3 $AddressGiven 8
     ${If} $R2 == "http://"
         StrCpy $R4 7
     ${ElseIf} $R3 == "https://"
@@ -30,12 +31,12 @@ Function CheckAddress
     ${Else}
         Return
     ${EndIf}
-    StrLen $R2 $R0
+    StrLen $R2 $AddressGiven
     ${If} $R2 > ${ADDRESS_MAX}
         Return
     ${EndIf}
     ; The host comes first: not a path, a port or a user's name alone.
-    StrCpy $R3 $R0 1 $R4
+    StrCpy $R3 $AddressGiven 1 $R4
     ${If} $R3 == ""
     ${OrIf} $R3 == "/"
     ${OrIf} $R3 == ":"
@@ -48,7 +49,7 @@ Function CheckAddress
     StrCpy $R8 " $\t$\"*|<>\^`{}?#"
     StrCpy $R2 0
     ${Do}
-        StrCpy $R3 $R0 1 $R2
+        StrCpy $R3 $AddressGiven 1 $R2
         ${If} $R3 == ""
             ${Break}
         ${EndIf}
@@ -65,18 +66,18 @@ Function CheckAddress
         ${Loop}
         IntOp $R2 $R2 + 1
     ${Loop}
-    StrCpy $R1 $R0
-    StrCpy $R3 $R0 1 -1
+    StrCpy $R1 $AddressGiven
+    StrCpy $R3 $AddressGiven 1 -1
     ${If} $R3 != "/"
-        StrCpy $R1 "$R0/"
+        StrCpy $R1 "$AddressGiven/"
     ${EndIf}
 FunctionEnd
 
-; $R0: the value of /URL= (/URL=<url>, "/URL=<url>" or /URL="<url>"); $R6:
-; 1 when the command line has one at all (an empty one is refused, not taken
-; as the default).
+; $AddressGiven: the value of /URL= (/URL=<url>, "/URL=<url>" or
+; /URL="<url>"); $R6: 1 when the command line has one at all (an empty one is
+; refused, not taken as the default).
 Function AddressOption
-    StrCpy $R0 ""
+    StrCpy $AddressGiven ""
     StrCpy $R6 0
     ${GetParameters} $R1
     StrCpy $R1 " $R1"
@@ -103,17 +104,17 @@ Function AddressOption
         ${EndIf}
         ${If} $R4 != ""
             StrCpy $R6 1
-            StrCpy $R0 $R1 "" $R2
+            StrCpy $AddressGiven $R1 "" $R2
             StrCpy $R2 0
             ${Do}
-                StrCpy $R3 $R0 1 $R2
+                StrCpy $R3 $AddressGiven 1 $R2
                 ${If} $R3 == $R4
                 ${OrIf} $R3 == ""
                     ${Break}
                 ${EndIf}
                 IntOp $R2 $R2 + 1
             ${Loop}
-            StrCpy $R0 $R0 $R2
+            StrCpy $AddressGiven $AddressGiven $R2
             Return
         ${EndIf}
         IntOp $R2 $R2 + 1
@@ -127,12 +128,12 @@ FunctionEnd
 ; default.
 Function AddressInPlace
     StrCpy $ServerAddress "${BASE_URL}"
-    ReadRegStr $R0 HKLM "${MACHINE_KEY}" "${MACHINE_URL}"
+    ReadRegStr $AddressGiven HKLM "${MACHINE_KEY}" "${MACHINE_URL}"
     Call CheckAddress
     ${If} $R1 == ""
     ${OrIf} $R1 == "${BASE_URL}"
         ReadRegStr $R1 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-        ${StrTok} $R0 $R1 "*" 1 0
+        ${StrTok} $AddressGiven $R1 "*" 1 0
         Call CheckAddress
     ${EndIf}
     ${If} $R1 != ""
@@ -168,7 +169,7 @@ Function AddressPage
 FunctionEnd
 
 Function AddressPageLeave
-    ${NSD_GetText} $AddressField $R0
+    ${NSD_GetText} $AddressField $AddressGiven
     Call CheckAddress
     ${If} $R1 == ""
         ${LogLine} "$(AddressRefused)"
@@ -186,7 +187,7 @@ FunctionEnd
 !macro AddressIntoListFile NAME
     StrCpy $R5 "$INSTDIR\bin\${NAME}"
     ${If} ${FileExists} $R5
-        !insertmacro StampOf $R5
+        !insertmacro StampOf $R5 $R0
         ReadRegStr $R1 HKLM "${UNINST_KEY}" "Stamp:bin\${NAME}"
         ${If} $R1 != ""
         ${AndIf} $R0 == $R1
@@ -233,7 +234,6 @@ FunctionEnd
 
 ; Before the logon entry and before any agent is started again.
 Function WriteServerAddress
-    StrCpy $R0 $ServerAddress
     ${Detail} "$(AddressIs)"
     WriteRegStr HKLM "${MACHINE_KEY}" "${MACHINE_URL}" $ServerAddress
 FunctionEnd

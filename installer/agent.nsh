@@ -2,7 +2,7 @@
 ; session, before its files are replaced or removed: every user who is
 ; logged on runs one from the logon entry. Each agent that an administrator
 ; or SYSTEM started, or that found the event made by one, waits on the
-; manual-reset event Global\TessaronAgentClose; once it is set, each one ends
+; manual-reset event AGENT_CLOSE_EVENT; once it is set, each one ends
 ; as its Close entry ends it (icon removed, exit code 0). Only SYSTEM and
 ; Administrators may set it. A named event in the Global namespace reaches
 ; every session, which a window message cannot: another session's windows
@@ -14,8 +14,8 @@
 ; watching none because another program made the event first) is ended
 ; through its process, which an administrator may do to any user's.
 
-!define AGENT_WINDOW_CLASS "TessaronAgentForm"
-!define AGENT_CLOSE_EVENT "Global\TessaronAgentClose"
+; The agent's window class AGENT_FORM_CLASS and AGENT_CLOSE_EVENT are the
+; agent's own (agent/resource.h), which tools/makesetup.py defines.
 !define EVENT_MODIFY_STATE 0x0002
 !define SYNCHRONIZE 0x00100000
 !define GENERIC_WRITE 0x40000000
@@ -33,13 +33,14 @@
 !define PROCESS_END_TENTHS 50
 
 Var AgentWasRunning  ; 1 when an agent ran on the setup's own desktop
+Var AgentProcess     ; the process number of an agent that had to be ended
 
 !macro CloseAgentFunction un
 Function ${un}CloseAgent
     ; The setup gives back only an agent of its own desktop: the others'
     ; users get theirs at their next logon.
     StrCpy $AgentWasRunning 0
-    FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+    FindWindow $R0 "${AGENT_FORM_CLASS}"
     ${If} $R0 <> 0
         StrCpy $AgentWasRunning 1
     ${EndIf}
@@ -52,7 +53,7 @@ Function ${un}CloseAgent
     ; window still ends it (WM_CLOSE, as its Close entry does). One agent
     ; per session; the loop also takes one that was starting meanwhile.
     ${For} $R3 1 3
-        FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+        FindWindow $R0 "${AGENT_FORM_CLASS}"
         ${If} $R0 = 0
             ${Break}
         ${EndIf}
@@ -73,8 +74,10 @@ Function ${un}CloseAgent
         StrCpy $R2 ${AGENT_END_TENTHS}
         Call ${un}WaitAgentFile
         ${If} $R4 = 1
-            StrCpy $R0 1
+            Push $R5
+            Push 1
             Call ${un}AgentProcesses
+            Pop $R0
             StrCpy $R4 1
             ${If} $R0 > 0
                 StrCpy $R2 ${PROCESS_END_TENTHS}
@@ -87,6 +90,7 @@ Function ${un}CloseAgent
         System::Call "kernel32::CloseHandle(p R8)"
     ${EndIf}
     ${If} $R4 = 1
+        StrCpy $Subject $R5
         ${Detail} "$(AgentStillRuns)"
         !if "${un}" == ""
             ; Never an upgrade that keeps the old agent and says it is done.
@@ -100,23 +104,27 @@ Function ${un}CloseAgent
     ${EndIf}
 FunctionEnd
 
-; $R1: 1 when the file $R5 can be opened for writing (no program runs it
-; or holds it), else 0.
+; Takes a file from the stack and puts back 1 when it can be opened for
+; writing (no program runs it or holds it), else 0.
 Function ${un}IsWritable
-    System::Call "kernel32::CreateFileW(w R5, i ${GENERIC_WRITE}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i 0, p 0) p .R1"
-    ${If} $R1 = ${INVALID_HANDLE_VALUE}
-        StrCpy $R1 0
+    Exch $0
+    System::Call "kernel32::CreateFileW(w r0, i ${GENERIC_WRITE}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i 0, p 0) p .r0"
+    ${If} $0 = ${INVALID_HANDLE_VALUE}
+        StrCpy $0 0
     ${Else}
-        System::Call "kernel32::CloseHandle(p R1)"
-        StrCpy $R1 1
+        System::Call "kernel32::CloseHandle(p r0)"
+        StrCpy $0 1
     ${EndIf}
+    Exch $0
 FunctionEnd
 
 ; Waits up to $R2 tenths of a second until $R5 can be written; $R4: 1 when
 ; it still cannot.
 Function ${un}WaitAgentFile
     ${For} $R3 1 $R2
+        Push $R5
         Call ${un}IsWritable
+        Pop $R1
         ${If} $R1 = 1
             StrCpy $R4 0
             Return
@@ -126,13 +134,16 @@ Function ${un}WaitAgentFile
     StrCpy $R4 1
 FunctionEnd
 
-; $R0: how many processes, in any session, run $R5 (the installation's
-; agent); given $R0 1, each is ended on the way.
+; Takes a file (the installation's agent) and then 1 or 0 from the stack
+; and puts back how many processes, in any session, run that file; given 1,
+; each is ended on the way.
 Function ${un}AgentProcesses
-    StrCpy $R9 $R0
+    Pop $R9
+    Pop $R5
     StrCpy $R0 0
     System::Call "kernel32::CreateToolhelp32Snapshot(i ${TH32CS_SNAPPROCESS}, i 0) p .R6"
     ${If} $R6 = ${INVALID_HANDLE_VALUE}
+        Push $R0
         Return
     ${EndIf}
     System::Call "*(&i${PROCESSENTRY32W_SIZE}) p .R7"
@@ -150,6 +161,7 @@ Function ${un}AgentProcesses
                     ${If} $R9 = 1
                         System::Call "kernel32::TerminateProcess(p R3, i 1)"
                         System::Call "kernel32::WaitForSingleObject(p R3, i 5000)"
+                        StrCpy $AgentProcess $R4
                         ${Detail} "$(AgentEnded)"
                     ${EndIf}
                 ${EndIf}
@@ -160,6 +172,7 @@ Function ${un}AgentProcesses
     ${Loop}
     System::Free $R7
     System::Call "kernel32::CloseHandle(p R6)"
+    Push $R0
 FunctionEnd
 !macroend
 
@@ -167,7 +180,7 @@ FunctionEnd
 ; desktop starts again, as a silent upgrade that succeeds gives it back.
 Function GiveBackAgent
     ${If} $AgentWasRunning = 1
-        FindWindow $R0 "${AGENT_WINDOW_CLASS}"
+        FindWindow $R0 "${AGENT_FORM_CLASS}"
         ${If} $R0 = 0
             Call StartAgent
         ${EndIf}

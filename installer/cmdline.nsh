@@ -158,12 +158,13 @@ FunctionEnd
 !insertmacro CommandLineFunctions ""
 !insertmacro CommandLineFunctions "un."
 
-; TEXT on the console of whoever started the setup, or into the file or pipe
-; its standard output was given; nothing without either.
+; The text on the stack on the console of whoever started the setup, or into
+; the file or pipe its standard output was given; nothing without either.
 !define STD_OUTPUT_HANDLE -11
 !define ATTACH_PARENT_PROCESS -1
 !define CP_OEMCP 1
 Function ConsoleText
+    Pop $R0
     System::Call "kernel32::GetStdHandle(i ${STD_OUTPUT_HANDLE}) p .R1"
     ${If} $R1 = 0
     ${OrIf} $R1 = ${INVALID_HANDLE_VALUE}
@@ -196,7 +197,7 @@ FunctionEnd
 ; /?: the usage in a box (none when silent) and on the console; exit code 0.
 Function ShowUsageIfAsked
     ${If} $CmdUsage = 1
-        StrCpy $R0 "$(Usage)"
+        Push "$(Usage)"
         Call ConsoleText
         MessageBox MB_OK|MB_ICONINFORMATION "$(Usage)" /SD IDOK
         SetErrorLevel 0
@@ -217,7 +218,7 @@ Function TakeCommandLine
         ${If} $CmdHasFolder = 1
             StrCpy $FolderGiven $CmdFolder
         ${EndIf}
-        StrCpy $R1 $FolderGiven
+        Push $FolderGiven
         Call CanonicalFolder
         ${If} $CmdLowerSilent = 1
             SetSilent silent
@@ -225,24 +226,25 @@ Function TakeCommandLine
         Return
     ${EndIf}
     StrCpy $R9 $R0
+    Push $R9
     Call ConsoleText
     MessageBox MB_OK|MB_ICONSTOP $R9 /SD IDOK
     !insertmacro QuitWith ${EXIT_ABORTED} $R9
 FunctionEnd
 
 ; $FolderGiven as the setup uses it ($INSTDIR, see CanonicalFolder), and
-; whether it may install there: $R0 "" or the refusal, which quotes the
+; whether it may install there: $Refusal "" or the refusal, which quotes the
 ; folder as it was given when that differs.
 Function CheckGivenFolder
-    StrCpy $R1 $FolderGiven
+    Push $FolderGiven
     Call CanonicalFolder
     Call FolderFitsTree
-    ${If} $R0 == ""
+    ${If} $Refusal == ""
         Call CheckFolder
     ${EndIf}
-    ${If} $R0 != ""
+    ${If} $Refusal != ""
     ${AndIf} $FolderGiven S!= $INSTDIR
-        StrCpy $R0 "$(FolderGivenAs)$\r$\n$R0"
+        StrCpy $Refusal "$(FolderGivenAs)$\r$\n$Refusal"
     ${EndIf}
 FunctionEnd
 

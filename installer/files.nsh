@@ -22,32 +22,32 @@ ${Using:StrFunc} UnStrStr
     StrCpy $KeptSomething 1
 !macroend
 
-; $R0 = "<size> <write time high> <write time low>" of FILE, "" when it cannot be read.
-!macro StampOf FILE
+; OUT = "<size> <write time high> <write time low>" of FILE, "" when it cannot be read.
+!macro StampOf FILE OUT
     ClearErrors
     GetFileTime "${FILE}" $R1 $R2
     FileOpen $R4 "${FILE}" r
     ${If} ${Errors}
-        StrCpy $R0 ""
+        StrCpy ${OUT} ""
     ${Else}
-        FileSeek $R4 0 END $R0
+        FileSeek $R4 0 END ${OUT}
         FileClose $R4
-        StrCpy $R0 "$R0 $R1 $R2"
+        StrCpy ${OUT} "${OUT} $R1 $R2"
     ${EndIf}
 !macroend
 
 !macro RecordStamp REL
-    !insertmacro StampOf "$INSTDIR\${REL}"
+    !insertmacro StampOf "$INSTDIR\${REL}" $R0
     WriteRegStr HKLM "${UNINST_KEY}" "Stamp:${REL}" $R0
 !macroend
 
 ; Installs SOURCE as DIR\NAME, or beside a changed one as DIR\NAME.new.
 !macro InstallKeptIfChanged DIR NAME SOURCE
     SetOutPath "$INSTDIR\${DIR}"
-    StrCpy $R5 "$INSTDIR\${DIR}\${NAME}"
+    StrCpy $Subject "$INSTDIR\${DIR}\${NAME}"
     StrCpy $R3 0
-    ${If} ${FileExists} $R5
-        !insertmacro StampOf $R5
+    ${If} ${FileExists} $Subject
+        !insertmacro StampOf $Subject $R0
         ReadRegStr $R1 HKLM "${UNINST_KEY}" "Stamp:${DIR}\${NAME}"
         ${If} $R1 == ""
         ${OrIf} $R0 != $R1
@@ -65,43 +65,44 @@ ${Using:StrFunc} UnStrStr
 !macroend
 
 !macro RemoveInstalled REL
-    StrCpy $R5 "$INSTDIR\${REL}"
-    Delete $R5
-    ${If} ${FileExists} $R5
+    StrCpy $Subject "$INSTDIR\${REL}"
+    Delete $Subject
+    ${If} ${FileExists} $Subject
         ${Detail} "$(FileInUse)"
-        !insertmacro NoteKept $R5
+        !insertmacro NoteKept $Subject
     ${EndIf}
 !macroend
 
 ; Removes REL if it is as the setup wrote it.
 !macro RemoveKeptIfChanged REL
-    StrCpy $R5 "$INSTDIR\${REL}"
-    ${If} ${FileExists} $R5
-        !insertmacro StampOf $R5
+    StrCpy $Subject "$INSTDIR\${REL}"
+    ${If} ${FileExists} $Subject
+        !insertmacro StampOf $Subject $R0
         ReadRegStr $R1 HKLM "${UNINST_KEY}" "Stamp:${REL}"
         ${If} $R1 != ""
         ${AndIf} $R0 == $R1
             !insertmacro RemoveInstalled "${REL}"
         ${Else}
             ${Detail} "$(FileKept)"
-            !insertmacro NoteKept $R5
+            !insertmacro NoteKept $Subject
         ${EndIf}
     ${EndIf}
 !macroend
 
-; Removes the folder $R5 if it is empty, waiting a few seconds for a program
+; Removes the folder on the stack if it is empty, waiting a few seconds for a program
 ; that has just left it (it is still the shortcut maker's console's current
 ; folder for a moment); a folder that still holds files stays, named with
 ; what it holds that has not been named already.
 !macro RemoveFolderFunction
 Function un.RemoveFolder
+    Pop $Subject
     ${For} $R8 1 25
-        RMDir $R5
-        ${IfNot} ${FileExists} "$R5\*.*"
+        RMDir $Subject
+        ${IfNot} ${FileExists} "$Subject\*.*"
             Return
         ${EndIf}
         StrCpy $R9 0
-        FindFirst $R6 $R7 "$R5\*.*"
+        FindFirst $R6 $R7 "$Subject\*.*"
         ${DoWhile} $R7 != ""
             ${If} $R7 != "."
             ${AndIf} $R7 != ".."
@@ -116,9 +117,9 @@ Function un.RemoveFolder
         Sleep 200
     ${Next}
     StrCpy $R8 "$(FolderKeptNamed)"
-    FindFirst $R6 $R7 "$R5\*.*"
+    FindFirst $R6 $R7 "$Subject\*.*"
     ${DoWhile} $R7 != ""
-        ${UnStrStr} $R9 $KeptNamed "|$R5\$R7|"
+        ${UnStrStr} $R9 $KeptNamed "|$Subject\$R7|"
         ${If} $R7 != "."
         ${AndIf} $R7 != ".."
         ${AndIf} $R9 == ""
@@ -134,12 +135,12 @@ Function un.RemoveFolder
     ${If} $R8 != ""
         ${Detail} $R8
     ${EndIf}
-    !insertmacro NoteKept $R5
+    !insertmacro NoteKept $Subject
 FunctionEnd
 !macroend
 
 !macro RemoveFolder FOLDER
-    StrCpy $R5 "${FOLDER}"
+    Push "${FOLDER}"
     Call un.RemoveFolder
 !macroend
 
@@ -165,8 +166,10 @@ FunctionEnd
 ; version again repairs the installation.
 !define SETUP_COPY "Tessaron-Setup.exe"
 
+Var NotInstalledLines  ; how many lines name what the folder holds that the setup did not install
+
 !macro ListNotInstalledIn DIR
-    StrCpy $R4 "${DIR}"
+    Push "${DIR}"
     Call ListNotInstalledIn
 !macroend
 
@@ -182,6 +185,7 @@ Function AdoptFolder
     ${If} $R1 != $R2
         System::Call "kernel32::CopyFileW(w R1, w R2, i 0) i .R0"
         ${If} $R0 = 0
+            StrCpy $Subject $R2
             ${Detail} "$(SetupNotKept)"
         ${EndIf}
     ${EndIf}
@@ -190,25 +194,28 @@ Function AdoptFolder
         DeleteRegValue HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
         DeleteRegKey /ifempty HKLM "${LEFT_FILES_KEY}"
     ${EndIf}
-    StrCpy $R3 0
+    StrCpy $NotInstalledLines 0
     !insertmacro ListNotInstalledTree
 FunctionEnd
 
-; Lists what $INSTDIR\$R4 (a folder of the tree, "" or ending in "\")
-; holds that is not the tree's; $R3 counts the lines, the first after a
+; Lists what $INSTDIR\<the folder on the stack> (a folder of the tree, ""
+; or ending in "\") holds that is not the tree's, the first line after a
 ; heading. A folder is named, not what it holds.
 Function ListNotInstalledIn
+    Pop $R4
     FindFirst $R6 $R7 "$INSTDIR\$R4*.*"
     ${DoWhile} $R7 != ""
         ${If} $R7 != "."
         ${AndIf} $R7 != ".."
             StrCpy $R1 "$R4$R7"
+            Push $R1
             Call IsTreeName
+            Pop $R2
             ${If} $R2 = 0
-                ${If} $R3 = 0
+                ${If} $NotInstalledLines = 0
                     ${Detail} "$(NotInstalledKept)"
                 ${EndIf}
-                IntOp $R3 $R3 + 1
+                IntOp $NotInstalledLines $NotInstalledLines + 1
                 ${If} ${FileExists} "$INSTDIR\$R1\*.*"
                     StrCpy $R1 "$R1\"
                 ${EndIf}

@@ -9,16 +9,17 @@
 ; A Tessaron server's wrapper.conf names its service so.
 !define SERVER_SERVICE "TESSARON"
 
-; $INSTDIR: the folder $R1 in the one form that every check, the access list
-; and the registry see (NSIS drops the characters that a name cannot hold
-; from whatever goes into $INSTDIR, the slashes too): forward slashes as backslashes, "." and ".." resolved and
-; trailing spaces and dots of a name dropped (GetFullPathName), no trailing
-; backslash; "C:\Program Files\..\Tess" is C:\Tess, outside Program Files. A
-; folder that is no full path (D:Tessaron, \Tessaron, Tessaron) stays as it
-; is for CheckFolder to refuse: made full, it would depend on the setup's
-; current folder.
+; $INSTDIR: the folder on the stack in the one form that every check, the
+; access list and the registry see (NSIS drops the characters that a name
+; cannot hold from whatever goes into $INSTDIR, the slashes too): forward
+; slashes as backslashes, "." and ".." resolved and trailing spaces and dots
+; of a name dropped (GetFullPathName), no trailing backslash;
+; "C:\Program Files\..\Tess" is C:\Tess, outside Program Files. A folder
+; that is no full path (D:Tessaron, \Tessaron, Tessaron) stays as it is for
+; CheckFolder to refuse: made full, it would depend on the setup's current
+; folder.
 Function CanonicalFolder
-    StrCpy $R4 $R1
+    Pop $R4
     StrCpy $R1 ""
     StrCpy $R2 0
     ${Do}
@@ -54,24 +55,28 @@ Function CanonicalFolder
     StrCpy $INSTDIR $R1
 FunctionEnd
 
-; $R0: "" when every path of the installed tree fits below $INSTDIR, else
-; the refusal ($R2 the longest path's length, $R3 the limit). A path holds at
+Var Refusal     ; why the folder is refused, "" when the setup may install there
+Var PathLength  ; the length of the installation's longest path in the folder
+Var PathLimit   ; the most that Windows allows it
+
+; $Refusal: "" when every path of the installed tree fits below $INSTDIR,
+; else the refusal. A path holds at
 ; most MAX_PATH - 1 characters, a folder's MAX_PATH - 13 (CreateDirectory
 ; keeps room for an 8.3 name); past that the files would be written but the
 ; shortcut maker, run in bin, could not start.
 Function FolderFitsTree
-    StrCpy $R0 ""
+    StrCpy $Refusal ""
     StrLen $R1 $INSTDIR
-    IntOp $R2 $R1 + ${TREE_DEEPEST_FILE}
-    StrCpy $R3 259
-    ${If} $R2 > $R3
-        StrCpy $R0 "$(FolderTooLong)"
+    IntOp $PathLength $R1 + ${TREE_DEEPEST_FILE}
+    StrCpy $PathLimit 259
+    ${If} $PathLength > $PathLimit
+        StrCpy $Refusal "$(FolderTooLong)"
         Return
     ${EndIf}
-    IntOp $R2 $R1 + ${TREE_DEEPEST_FOLDER}
-    StrCpy $R3 247
-    ${If} $R2 > $R3
-        StrCpy $R0 "$(FolderTooLong)"
+    IntOp $PathLength $R1 + ${TREE_DEEPEST_FOLDER}
+    StrCpy $PathLimit 247
+    ${If} $PathLength > $PathLimit
+        StrCpy $Refusal "$(FolderTooLong)"
     ${EndIf}
 FunctionEnd
 
@@ -102,10 +107,13 @@ Function RecordParentsMade
     ${EndIf}
 FunctionEnd
 
-; Once the folder $R5 has gone, removes the folders above it up to $R6, the
-; highest that the setup made, each only when it is empty.
+; Takes a folder and then the highest folder above it that the setup made
+; from the stack: once the folder has gone, removes the folders above it up
+; to that one, each only when it is empty.
 !macro RemoveParentsMadeFunction un
 Function ${un}RemoveParentsMade
+    Pop $R6
+    Pop $R5
     ${If} $R6 == ""
     ${OrIf} ${FileExists} "$R5\*.*"
         Return
@@ -132,13 +140,13 @@ FunctionEnd
 !macroend
 
 !macro RemoveParentsMade un FOLDER TOP
-    StrCpy $R5 "${FOLDER}"
-    StrCpy $R6 "${TOP}"
+    Push "${FOLDER}"
+    Push "${TOP}"
     Call ${un}RemoveParentsMade
 !macroend
 
-; Checks $INSTDIR (without its trailing backslashes from then on). $R0: ""
-; when the setup may install there, else the text that says why not. A
+; Checks $INSTDIR (without its trailing backslashes from then on).
+; $Refusal: "" when the setup may install there, else the text that says why not. A
 ; folder is refused when it is no full path, a drive's root, a file, a
 ; folder that cannot be made, or one that holds files but no Tessaron
 ; installation (installing there would mix the files, and the uninstall
@@ -151,7 +159,7 @@ FunctionEnd
 ; another server, which an upgrade would keep as the administrator's. Nothing
 ; is left written: a folder made to see whether it can be made is removed again.
 Function CheckFolder
-    StrCpy $R0 ""
+    StrCpy $Refusal ""
     ${Do}
         StrCpy $R1 $INSTDIR 1 -1
         ${If} $R1 != "\"
@@ -159,45 +167,45 @@ Function CheckFolder
         ${EndIf}
         StrCpy $INSTDIR $INSTDIR -1
     ${Loop}
-    StrCpy $R5 $INSTDIR
-    ${GetRoot} $R5 $R1
+    StrCpy $Subject $INSTDIR
+    ${GetRoot} $Subject $R1
     StrLen $R2 $R1
-    StrCpy $R3 $R5 1 $R2
+    StrCpy $R3 $Subject 1 $R2
     ${If} $R1 == ""
-        StrCpy $R0 "$(FolderNotFull)"
-    ${ElseIf} $R5 == $R1
-        StrCpy $R5 "$R1\"
-        StrCpy $R0 "$(FolderIsRoot)"
+        StrCpy $Refusal "$(FolderNotFull)"
+    ${ElseIf} $Subject == $R1
+        StrCpy $Subject "$R1\"
+        StrCpy $Refusal "$(FolderIsRoot)"
     ${ElseIf} $R3 != "\"
-        StrCpy $R0 "$(FolderNotFull)"
-    ${ElseIf} ${FileExists} "$R5\*.*"
+        StrCpy $Refusal "$(FolderNotFull)"
+    ${ElseIf} ${FileExists} "$Subject\*.*"
         ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
         ReadRegStr $R2 HKLM "${LEFT_FILES_KEY}" "${LEFT_FILES_VALUE}"
-        ${ConfigReadS} "$R5\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R3
-        ${If} $R1 == $R5
-        ${OrIf} $R2 == $R5
+        ${ConfigReadS} "$Subject\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R3
+        ${If} $R1 == $Subject
+        ${OrIf} $R2 == $Subject
         ${OrIf} $R3 == "${SERVER_SERVICE}"
             Return
         ${EndIf}
-        ${If} ${FileExists} "$R5\bin\${AGENT}"
-            StrCpy $R0 "$(FolderUnrecorded)"
+        ${If} ${FileExists} "$Subject\bin\${AGENT}"
+            StrCpy $Refusal "$(FolderUnrecorded)"
             Return
         ${EndIf}
-        FindFirst $R2 $R3 "$R5\*.*"
+        FindFirst $R2 $R3 "$Subject\*.*"
         ${DoWhile} $R3 != ""
             ${If} $R3 != "."
             ${AndIf} $R3 != ".."
-                StrCpy $R0 "$(FolderHoldsOther)"
+                StrCpy $Refusal "$(FolderHoldsOther)"
                 ${Break}
             ${EndIf}
             FindNext $R2 $R3
         ${Loop}
         FindClose $R2
-    ${ElseIf} ${FileExists} $R5
-        StrCpy $R0 "$(FolderIsFile)"
+    ${ElseIf} ${FileExists} $Subject
+        StrCpy $Refusal "$(FolderIsFile)"
     ${Else}
         ; The nearest folder above that exists; everything below it is made here.
-        StrCpy $R2 $R5
+        StrCpy $R2 $Subject
         ${Do}
             ${GetParent} $R2 $R2
             ${If} $R2 == ""
@@ -206,12 +214,12 @@ Function CheckFolder
             ${EndIf}
         ${Loop}
         ClearErrors
-        CreateDirectory $R5
+        CreateDirectory $Subject
         ${If} ${Errors}
-        ${OrIfNot} ${FileExists} "$R5\*.*"
-            StrCpy $R0 "$(FolderNotMade)"
+        ${OrIfNot} ${FileExists} "$Subject\*.*"
+            StrCpy $Refusal "$(FolderNotMade)"
         ${EndIf}
-        StrCpy $R3 $R5
+        StrCpy $R3 $Subject
         ${DoWhile} $R3 != $R2
             RMDir $R3
             ${GetParent} $R3 $R3
@@ -234,10 +242,12 @@ FunctionEnd
 !define ACL_GRANTS "*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX"
 !define ADMINISTRATORS_SID "*S-1-5-32-544"
 
-; Makes $INSTDIR and sets the access list unless it lies in Program Files;
-; $R6: icacls's exit code, 0 when no list was needed.
+Var IcaclsCommand  ; the icacls command that sets the access list
+Var IcaclsExit     ; its exit code, 0 when no list was needed
+
+; Makes $INSTDIR and sets the access list unless it lies in Program Files.
 Function LockFolder
-    StrCpy $R6 0
+    StrCpy $IcaclsExit 0
     StrCpy $R8 0
     FindFirst $R2 $R3 "$INSTDIR\*.*"
     ${DoWhile} $R3 != ""
@@ -262,30 +272,29 @@ Function LockFolder
     ${EndIf}
     ${If} $R8 = 1
         ${Detail} "$(LockingTree)"
-        StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR" /setowner ${ADMINISTRATORS_SID} /T /Q'
-        ${Detail} "    $R7"
+        StrCpy $IcaclsCommand '"$SYSDIR\icacls.exe" "$INSTDIR" /setowner ${ADMINISTRATORS_SID} /T /Q'
+        ${Detail} "    $IcaclsCommand"
         Call Icacls
-        ${If} $R6 != 0
+        ${If} $IcaclsExit != 0
             Return
         ${EndIf}
     ${EndIf}
-    StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR" /inheritance:r /grant:r ${ACL_GRANTS}'
+    StrCpy $IcaclsCommand '"$SYSDIR\icacls.exe" "$INSTDIR" /inheritance:r /grant:r ${ACL_GRANTS}'
     ${Detail} "$(Locking)"
     Call Icacls
-    ${If} $R6 != 0
+    ${If} $IcaclsExit != 0
     ${OrIf} $R8 = 0
         Return
     ${EndIf}
-    StrCpy $R7 '"$SYSDIR\icacls.exe" "$INSTDIR\*" /reset /T /Q'
-    ${Detail} "    $R7"
+    StrCpy $IcaclsCommand '"$SYSDIR\icacls.exe" "$INSTDIR\*" /reset /T /Q'
+    ${Detail} "    $IcaclsCommand"
     Call Icacls
 FunctionEnd
 
-; Runs the icacls command $R7; $R6: its exit code. Its text goes into the
-; details and the log.
+; Runs $IcaclsCommand. Its text goes into the details and the log.
 Function Icacls
-    nsExec::ExecToStack $R7
-    Pop $R6
-    Pop $R9
+    nsExec::ExecToStack $IcaclsCommand
+    Pop $IcaclsExit
+    ; Its output, still on the stack.
     Call DetailLines
 FunctionEnd

@@ -9,12 +9,14 @@
 !define SETUP_LOG "Tessaron-Setup.log"
 !define UNINSTALL_LOG "Tessaron-Uninstall.log"
 
-Var LogFile  ; the log's handle (empty when it could not be opened: lines go nowhere)
-Var LogPath  ; the log's file
+Var LogFile    ; the log's handle (empty when it could not be opened: lines go nowhere)
+Var LogPath    ; the log's file
+Var StartedAs  ; the command line as Windows gave it
+Var ExitCode   ; the exit code the run ends with
 
 ; Opens the log (the file of /LOG=, else $TEMP\NAME) and starts this run's
-; part with FIRST, a line that names the program and (from $R0) its command
-; line as Windows gave it, after the date and time.
+; part with FIRST, a line that names the program and its command line
+; ($StartedAs), after the date and time.
 !macro OpenLog NAME FIRST
     StrCpy $LogPath "$TEMP\${NAME}"
     ${If} $CmdLog != ""
@@ -30,7 +32,8 @@ Var LogPath  ; the log's file
         FileWriteUTF16LE /BOM $LogFile ""
     ${EndIf}
     ${GetTime} "" "L" $R1 $R2 $R3 $R4 $R5 $R6 $R7
-    System::Call "kernel32::GetCommandLineW() w .R0"
+    System::Call "kernel32::GetCommandLineW() w .s"
+    Pop $StartedAs
     FileWriteUTF16LE $LogFile "$R3-$R2-$R1 $R5:$R6:$R7 ${FIRST}$\r$\n"
 !macroend
 ; TEXT in the log only: before the details exist, or text the details show otherwise.
@@ -49,9 +52,9 @@ Var LogPath  ; the log's file
 ; The last line: the exit code as the run ends with it (NSIS's own 0, 1 or 2
 ; unless SetErrorLevel chose another).
 !macro LogExit DEFAULT
-    GetErrorLevel $R0
-    ${If} $R0 = -1
-        StrCpy $R0 ${DEFAULT}
+    GetErrorLevel $ExitCode
+    ${If} $ExitCode = -1
+        StrCpy $ExitCode ${DEFAULT}
     ${EndIf}
     ${LogLine} "$(LogExitCode)"
     FileClose $LogFile
@@ -65,10 +68,11 @@ Var LogPath  ; the log's file
     Quit
 !macroend
 
-; Each line of $R9 (a program's output, lines ending in CR LF or LF) in the
-; details and in the log, the empty ones left out.
+; Each line of the text on the stack (a program's output, lines ending in
+; CR LF or LF) in the details and in the log, the empty ones left out.
 !macro DetailLinesFunction un
 Function ${un}DetailLines
+    Pop $R9
     ${DoWhile} $R9 != ""
         StrCpy $R1 0
         ${Do}

@@ -1,13 +1,15 @@
 ; Tessaron-Setup.exe: installs the make dist tree (into $PROGRAMFILES\Tessaron
-; unless another folder is chosen), makes the installing user's Start-menu
+; unless another folder is chosen), makes every user's Start-menu and desktop
 ; shortcuts, starts the agent at every user's logon and registers the
 ; uninstaller in Apps and features; it and the uninstaller write a log (see
-; log.nsh). tools/makesetup.py compiles it with these defines,
-; all read from the tree and the agent's version block:
+; log.nsh). tools/makesetup.py compiles it with these defines, read from the
+; tree and the agent's headers:
 ;   OUTFILE, TREE_NSH (the file list), TREE_BYTES (the tree's size),
 ;   TREE_DEEPEST_FILE and TREE_DEEPEST_FOLDER (its longest paths' lengths),
 ;   DISPLAY_NAME, VERSION, VERSION_NUMBERS (x.x.x.x), PUBLISHER, BASE_URL,
-;   and SIGN_COMMAND (a command taking %1) when the files are to be signed.
+;   AGENT_FORM_CLASS and AGENT_CLOSE_EVENT (the agent's window class and
+;   close event), and SIGN_COMMAND (a command taking %1) when the files are
+;   to be signed.
 ; Silent: Tessaron-Setup.exe /S [/URL=<server's base URL>] [/D=C:\Folder], the
 ; folder also in quotes: "/D=C:\Some Folder"; cmdline.nsh reads every switch.
 
@@ -53,8 +55,8 @@ ShowUninstDetails show
 VIProductVersion "${VERSION_NUMBERS}"
 VIFileVersion "${VERSION_NUMBERS}"
 
-Var AgentCommand  ; the Run value: the agent with the installation's folder
-Var Upgrading     ; 1 when the folder held an installation already
+Var Upgrading   ; 1 when the folder held an installation already
+Var AgentStart  ; how StartAgent starts the agent
 
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT LogCancelled
@@ -97,8 +99,8 @@ ${Using:StrFunc} StrTok
 !include "agent.nsh"
 !include "cmdline.nsh"
 !include "files.nsh"
-!include "upgrade.nsh"
 !include "maker.nsh"
+!include "upgrade.nsh"
 !include "address.nsh"
 !include "${TREE_NSH}"
 
@@ -139,8 +141,8 @@ Function .onInit
     ; An interactive setup checks the folder as the user leaves its page.
     ${If} ${Silent}
         Call CheckGivenFolder
-        ${If} $R0 != ""
-            !insertmacro QuitWith ${EXIT_ABORTED} $R0
+        ${If} $Refusal != ""
+            !insertmacro QuitWith ${EXIT_ABORTED} $Refusal
         ${EndIf}
     ${EndIf}
 FunctionEnd
@@ -148,9 +150,9 @@ FunctionEnd
 Function LeaveDirectoryPage
     Call ReadFolderPage
     Call CheckGivenFolder
-    ${If} $R0 != ""
-        ${LogLine} $R0
-        MessageBox MB_OK|MB_ICONEXCLAMATION $R0
+    ${If} $Refusal != ""
+        ${LogLine} $Refusal
+        MessageBox MB_OK|MB_ICONEXCLAMATION $Refusal
         Abort
     ${EndIf}
 FunctionEnd
@@ -194,31 +196,19 @@ FunctionEnd
 ; started without a command line, the agent takes the folder above its bin
 ; as its installation.
 Function StartAgent
-    StrCpy $R0 '"$WINDIR\explorer.exe" "$INSTDIR\bin\${AGENT}"'
+    StrCpy $AgentStart '"$WINDIR\explorer.exe" "$INSTDIR\bin\${AGENT}"'
     ${Detail} "$(AgentStarting)"
-    Exec $R0
+    Exec $AgentStart
 FunctionEnd
 
-Section "Tessaron"
-    ${Detail} "$(LogIs)"
-    StrCpy $Upgrading 0
-    ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
-        StrCpy $Upgrading 1
-    ${EndIf}
-    ; The main program in quotes, so that no leading piece of a folder with spaces is
-    ; tried as a program of its own; the agent takes "<main program>*<base
-    ; URL>*<home folder>" as one argument string.
-    StrCpy $AgentCommand '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
-    Call CheckBeforeClosing
-    Call CloseAgent
-
-    ; Installed elsewhere before: that installation goes first, so that one
-    ; remains (its uninstaller run in place, waited for).
+; Installed elsewhere before: that installation goes first, so that one
+; remains (its uninstaller run in place, waited for).
+Function RemoveOtherInstallation
     ReadRegStr $R0 HKLM "${UNINST_KEY}" "InstallLocation"
     ${If} $R0 != ""
     ${AndIf} $R0 != $INSTDIR
     ${AndIf} ${FileExists} "$R0\${UNINSTALLER}"
-        StrCpy $R5 $R0
+        StrCpy $Subject $R0
         ${Detail} "$(RemovingOther)"
         ReadRegStr $OtherParentsMade HKLM "${UNINST_KEY}" "ParentsMade"
         !insertmacro RunUnderSetupLock '"$R0\${UNINSTALLER}" /S _?=$R0'
@@ -227,14 +217,10 @@ Section "Tessaron"
         RMDir "$R0"
         !insertmacro RemoveParentsMade "" $R0 $OtherParentsMade
     ${EndIf}
+FunctionEnd
 
-    Call RemoveInstalledShortcuts
-    !insertmacro InstallTree
-    Call AddressIntoList
-    SetOutPath "$INSTDIR"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-    Call AdoptFolder
-
+; Apps and features' entry for the installation.
+Function WriteUninstallEntry
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${DISPLAY_NAME}"
     WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
@@ -254,36 +240,64 @@ Section "Tessaron"
     IntOp $R0 $R0 + 1023
     IntOp $R0 $R0 / 1024
     WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $R0
+FunctionEnd
 
-    ; An earlier setup, or an administrator after unpacking the zip, made
-    ; the shortcuts in the installing user's own folders: those go, since
-    ; every user gets them now.
+; Every user's shortcuts, in the common Programs folder and desktop. An
+; earlier setup, or an administrator after unpacking the zip, made them in
+; the installing user's own folders: those go first.
+Function MakeShortcuts
     ${If} $Upgrading = 1
         ${ConfigReadS} "$INSTDIR\repository\conf\wrapper.conf" "wrapper.ntservice.name=" $R1
         ${If} $R1 != ""
         ${AndIf} ${FileExists} "$SMPROGRAMS\$R1\*.*"
-            StrCpy $R7 "-p tessaron -q -d"
+            StrCpy $MakerArguments "-p tessaron -q -d"
             Call RunMaker
         ${EndIf}
     ${EndIf}
-    ; Every user's shortcuts, in the common Programs folder and desktop.
-    StrCpy $R7 "-p tessaron -a -q"
+    StrCpy $MakerArguments "-p tessaron -a -q"
     Call RunMaker
-    ${If} $R6 != "0"
+    ${If} $MakerExit != "0"
         ${Detail} "$(ShortcutsFailed)"
         MessageBox MB_OK|MB_ICONSTOP "$(ShortcutsFailed)$\r$\n$\r$\n$MakerMessage" /SD IDOK
         SetErrorLevel ${EXIT_SHORTCUTS}
         Abort
     ${EndIf}
+FunctionEnd
 
+; The agent at every user's logon, with the server's address. An
+; interactive install starts it from its finish page; a silent one only
+; gives back the agent it had to close.
+Function RegisterAgent
     Call WriteServerAddress
-    WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $AgentCommand
-    ; An interactive install starts the agent from its finish page; a silent
-    ; one only gives back the agent it had to close.
+    ; The main program in quotes, so that no leading piece of a folder with
+    ; spaces is tried as a program of its own; the agent takes "<main
+    ; program>*<base URL>*<home folder>" as one argument string.
+    WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\bin\${AGENT}" "$INSTDIR\bin\tessaron.exe"*$ServerAddress*$INSTDIR'
     ${If} ${Silent}
     ${AndIf} $AgentWasRunning = 1
         Call StartAgent
     ${EndIf}
+FunctionEnd
+
+Section "Tessaron"
+    ${Detail} "$(LogIs)"
+    StrCpy $Upgrading 0
+    ${If} ${FileExists} "$INSTDIR\bin\${AGENT}"
+        StrCpy $Upgrading 1
+    ${EndIf}
+    Call CheckBeforeClosing
+    Call CloseAgent
+    Call RemoveOtherInstallation
+    Call RemoveInstalledShortcuts
+    ; In the section itself: the directory page counts the size of its files.
+    !insertmacro InstallTree
+    Call AddressIntoList
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call AdoptFolder
+    Call WriteUninstallEntry
+    Call MakeShortcuts
+    Call RegisterAgent
 SectionEnd
 
 Section "Uninstall"
@@ -292,9 +306,9 @@ Section "Uninstall"
     Call un.CloseAgent
     ; -d reads the server's name from wrapper.conf: before any file goes.
     ${If} ${FileExists} "$INSTDIR\bin\${MAKER}"
-        StrCpy $R7 "-p tessaron -a -q -d"
+        StrCpy $MakerArguments "-p tessaron -a -q -d"
         Call un.RunMaker
-        ${If} $R6 != "0"
+        ${If} $MakerExit != "0"
             ${Detail} "$(ShortcutsNotRemoved)"
         ${EndIf}
     ${EndIf}

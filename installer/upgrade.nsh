@@ -11,9 +11,9 @@ Function RemoveInstalledShortcuts
     ReadRegStr $R1 HKLM "${UNINST_KEY}" "InstallLocation"
     ${If} $R1 == $INSTDIR
     ${AndIf} ${FileExists} "$INSTDIR\bin\${MAKER}"
-        StrCpy $R7 "-p tessaron -a -q -d"
+        StrCpy $MakerArguments "-p tessaron -a -q -d"
         Call RunMaker
-        ${If} $R6 != "0"
+        ${If} $MakerExit != "0"
             ${Detail} "$(ShortcutsNotRemoved)"
         ${EndIf}
     ${EndIf}
@@ -24,9 +24,11 @@ FunctionEnd
 ; then keeps it and puts the new one beside it as NAME.new. It is copied,
 ; not moved, so that it gets the new folder's access list as a file made
 ; there does (a moved file would keep the old one's).
+Var CarriedFrom  ; the folder of the installation that a file is carried over from
+
 !macro CarryOver FROM DIR NAME
-    StrCpy $R5 "${DIR}\${NAME}"
-    StrCpy $R6 "${FROM}"
+    StrCpy $Subject "${DIR}\${NAME}"
+    StrCpy $CarriedFrom "${FROM}"
     ${If} ${FileExists} "${FROM}\${DIR}\${NAME}"
         ${If} ${FileExists} "$INSTDIR\${DIR}\${NAME}"
             ${Detail} "$(ConfigLeft)"
@@ -56,15 +58,21 @@ FunctionEnd
 
 ; The file REL of the installation, if it is there, can be replaced.
 !macro CheckWritable REL
-    StrCpy $R5 "$INSTDIR\${REL}"
+    Push "$INSTDIR\${REL}"
     Call RefuseUnwritable
 !macroend
 
+Var SpaceFree    ; MB free on the installation's drive
+Var SpaceNeeded  ; MB that the installation needs there
+
 !macro CheckBeforeClosingFunction
 Function RefuseUnwritable
-    ${If} ${FileExists} $R5
-    ${AndIf} $R5 != $EXEPATH
+    Pop $Subject
+    ${If} ${FileExists} $Subject
+    ${AndIf} $Subject != $EXEPATH
+        Push $Subject
         Call IsWritable
+        Pop $R1
         ${If} $R1 = 0
             !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
         ${EndIf}
@@ -82,41 +90,45 @@ Function CheckBeforeClosing
     ; again with the installation.
     Call NoteParentsMade
     Call LockFolder
-    ${If} $R6 != 0
+    ${If} $IcaclsExit != 0
         RMDir $INSTDIR
         !insertmacro RefuseBeforeClosing "$(LockFailed)"
     ${EndIf}
     ; The tree, the uninstaller and the setup's copy of itself, rounded up.
     FileOpen $R4 $EXEPATH r
-    FileSeek $R4 0 END $R3
+    FileSeek $R4 0 END $SpaceNeeded
     FileClose $R4
-    IntOp $R3 $R3 * 2
-    IntOp $R3 $R3 + ${TREE_BYTES}
-    IntOp $R3 $R3 / 1048576
-    IntOp $R3 $R3 + 1
-    ${GetRoot} $INSTDIR $R1
+    IntOp $SpaceNeeded $SpaceNeeded * 2
+    IntOp $SpaceNeeded $SpaceNeeded + ${TREE_BYTES}
+    IntOp $SpaceNeeded $SpaceNeeded / 1048576
+    IntOp $SpaceNeeded $SpaceNeeded + 1
+    ${GetRoot} $INSTDIR $Subject
     ClearErrors
-    ${DriveSpace} "$R1\" "/D=F /S=M" $R2
+    ${DriveSpace} "$Subject\" "/D=F /S=M" $SpaceFree
     ${IfNot} ${Errors}
-    ${AndIf} $R2 < $R3
+    ${AndIf} $SpaceFree < $SpaceNeeded
         !insertmacro RefuseBeforeClosing "$(NoSpace)"
     ${EndIf}
-    StrCpy $R5 "$INSTDIR\bin\shortcut.conf"
-    ${If} ${FileExists} $R5
+    StrCpy $Subject "$INSTDIR\bin\shortcut.conf"
+    ${If} ${FileExists} $Subject
         ClearErrors
-        FileOpen $R4 $R5 r
+        FileOpen $R4 $Subject r
         ${If} ${Errors}
             !insertmacro RefuseBeforeClosing "$(ListNotReadable)"
         ${EndIf}
         FileClose $R4
     ${EndIf}
     !insertmacro CheckTreeWritable
-    StrCpy $R5 "$INSTDIR\bin\${AGENT}"
-    ${If} ${FileExists} $R5
+    StrCpy $Subject "$INSTDIR\bin\${AGENT}"
+    ${If} ${FileExists} $Subject
+        Push $Subject
         Call IsWritable
+        Pop $R1
         ${If} $R1 = 0
-            StrCpy $R0 0
+            Push $Subject
+            Push 0
             Call AgentProcesses
+            Pop $R0
             ${If} $R0 = 0
                 !insertmacro RefuseBeforeClosing "$(FileNotWritable)"
             ${EndIf}

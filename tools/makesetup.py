@@ -3,13 +3,16 @@
 and the installation tree of make dist.
 
 The setup's names and numbers for Apps and features (display name, version,
-publisher) are those of the tree's bin\\TessaronAgent.exe, read from its
-version block; the base URL of the agent's Run value is the agent's default
-(agent/settings.h). The file list is the tree's, written as NSIS macros: the
-uninstaller removes what the setup installed, and nothing else.
+publisher), the base URL of the agent's Run value and the names by which it
+finds running agents (their window class and close event) are the #defines
+of the agent's headers (agent/version.h, settings.h, resource.h), as the
+compiler expands them, handed to makensis as defines; the tree's
+bin\\TessaronAgent.exe must carry the same in its version block. The file
+list is the tree's, written as NSIS macros: the uninstaller removes what the
+setup installed, and nothing else.
 """
+import ast
 import re
-import struct
 import subprocess
 import tempfile
 from pathlib import Path
@@ -25,74 +28,93 @@ WRITTEN = ["Uninstall.exe", SETUP]
 AGENT = "bin/TessaronAgent.exe"
 # The configuration an administrator adapts: kept when changed since installed.
 KEPT_IF_CHANGED = {"bin/shortcut.conf", "repository/conf/wrapper.conf"}
-RT_VERSION = 16
+# The agent's headers, and the #defines of theirs that the setup gets under
+# its own names: the names and numbers of Apps and features, the agent's
+# default server and pages, and the names by which the setup finds running
+# agents.
+HEADERS = ["version.h", "settings.h", "resource.h"]
+SETUP_DEFINES = {
+    "DISPLAY_NAME": "KX_PRODUCT_NAME",
+    "VERSION": "KX_FILE_VERSION_TEXT",
+    "PUBLISHER": "KX_COMPANY",
+    "VERSION_NUMBERS": "KX_FILE_VERSION",
+    "BASE_URL": "AGENT_DEFAULT_BASE_URL",
+    "GUIDE": "AGENT_GUIDE_ENGLISH",
+    "WEB_SITE": "AGENT_WEB_SITE",
+    "AGENT_FORM_CLASS": "AGENT_FORM_CLASS",
+    "AGENT_CLOSE_EVENT": "AGENT_CLOSE_EVENT",
+}
+# The texts of a version block that carry the names of Apps and features.
+VERSION_TEXTS = {"DISPLAY_NAME": "ProductName", "VERSION": "FileVersion", "PUBLISHER": "CompanyName"}
 
 
-def _version_resource(exe):
-    """The bytes of a PE file's version resource (its first name and language)."""
-    data = Path(exe).read_bytes()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    count, optional_size = struct.unpack_from("<2xH12xH", data, pe + 4)
-    sections = pe + 24 + optional_size
-    for at in range(sections, sections + 40 * count, 40):
-        name, address, raw = struct.unpack_from("<8s4xI4xI", data, at)
-        if name.rstrip(b"\0") == b".rsrc":
-            break
-    else:
-        raise ValueError("%s has no resources" % exe)
-
-    def entries(directory):
-        named, numbered = struct.unpack_from("<HH", data, raw + directory + 12)
-        return [struct.unpack_from("<II", data, raw + directory + 16 + 8 * i) for i in range(named + numbered)]
-
-    [kind] = [target for key, target in entries(0) if key == RT_VERSION]
-    first = entries(kind & 0x7FFFFFFF)[0][1]
-    leaf = entries(first & 0x7FFFFFFF)[0][1]
-    where, size = struct.unpack_from("<II", data, raw + leaf)
-    return data[raw + where - address:raw + where - address + size]
-
-
-def _nodes(block, at, end):
-    """(key, value bytes, children's span) of each VS_VERSIONINFO node from at to end."""
-    while at < end:
-        length, value_length, text = struct.unpack_from("<HHH", block, at)
-        key_end = at + 6
-        while block[key_end:key_end + 2] != b"\0\0":
-            key_end += 2
-        key = block[at + 6:key_end].decode("utf-16-le")
-        value_at = (key_end + 2 + 3) & ~3
-        value_end = value_at + value_length * (2 if text else 1)
-        yield key, block[value_at:value_end], ((value_end + 3) & ~3, at + length)
-        at = (at + length + 3) & ~3
+def header_values(folder, headers, names):
+    """{name: value} of the #defines names as the compiler expands them
+    after including headers from folder: a string's literals joined and
+    unescaped, a list of numbers as "2.0.0.10"."""
+    source = "".join('#include "%s"\n' % header for header in headers)
+    # Each name once in quotes, where the preprocessor leaves it, then expanded.
+    source += "".join('"%s" @ %s\n' % (name, name) for name in names)
+    done = subprocess.run(["i686-w64-mingw32-gcc", "-E", "-P", "-x", "c++", "-I", str(folder), "-"], input=source,
+                          check=True, capture_output=True, text=True)
+    values = {}
+    for line in done.stdout.splitlines():
+        found = re.fullmatch(r'"(\w+)" @ (.*)', line)
+        if found:
+            value = ast.literal_eval(found.group(2))
+            values[found.group(1)] = ".".join(map(str, value)) if isinstance(value, tuple) else value
+    return values
 
 
 def version_block(exe):
     """A PE file's version block: its fixed file version ("2.0.0.10") and
-    the texts of its string table ({"ProductName": "Tessaron 2.0", ...})."""
-    block = _version_resource(exe)
-    [(_, fixed, children)] = _nodes(block, 0, len(block))
-    file_ms, file_ls = struct.unpack_from("<II", fixed, 8)
-    texts = {}
-    for key, _, tables in _nodes(block, *children):
-        if key == "StringFileInfo":
-            for _, _, strings in _nodes(block, *tables):
-                for name, value, _ in _nodes(block, *strings):
-                    texts[name] = value.decode("utf-16-le").rstrip("\0")
-    return "%d.%d.%d.%d" % (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF), texts
+    the texts of its string tables ({"ProductName": "Tessaron 2.0", ...}),
+    as the resource compiler decompiles it."""
+    # windres writes every character past ASCII as an escape.
+    rc = subprocess.run(["i686-w64-mingw32-windres", "-i", str(exe), "-O", "rc"], check=True, capture_output=True,
+                        text=True, encoding="latin-1").stdout
+    block = rc[rc.index(" VERSIONINFO\n"):]
+    block = block[:block.index("\nEND\n")]
+    numbers = re.search(r"^ FILEVERSION (\d+), (\d+), (\d+), (\d+)$", block, re.M).groups()
+    strings = block[block.index('BLOCK "StringFileInfo"'):]
+    texts = {_rc_text(key): _rc_text(value) for key, value
+             in re.findall(r'^ *VALUE (L?"(?:[^"]|"")*"), (L?"(?:[^"]|"")*")$', strings, re.M)}
+    return ".".join(numbers), texts
+
+
+# How windres -O rc writes a character that a plain one would not do for.
+_RC_ESCAPES = {'""': '"', "\\\\": "\\", "\\n": "\n", "\\r": "\r", "\\t": "\t", "\\a": "\a"}
+
+
+def _rc_character(escape):
+    if escape in _RC_ESCAPES:
+        return _RC_ESCAPES[escape]
+    return chr(int(escape[2:], 16) if escape[1] == "x" else int(escape[1:], 8))
+
+
+def _rc_text(literal):
+    """The text of a string literal of windres -O rc ("", \\, \\n, octal
+    \\351 and wide \\x263a escapes), with no trailing NUL."""
+    body = literal[literal.index('"') + 1:-1]
+    return re.sub(r'""|\\x[0-9a-fA-F]+|\\[0-7]{1,3}|\\.', lambda m: _rc_character(m.group()), body).rstrip("\0")
+
+
+def agent_defines():
+    """SETUP_DEFINES with the values of the agent's headers."""
+    values = header_values(ROOT / "agent", HEADERS, SETUP_DEFINES.values())
+    return {define: values[name] for define, name in SETUP_DEFINES.items()}
 
 
 def version_info(tree):
-    numbers, texts = version_block(Path(tree) / "bin" / "TessaronAgent.exe")
-    settings = (ROOT / "agent" / "settings.h").read_text()
-    return {
-        "DISPLAY_NAME": texts["ProductName"],
-        "VERSION": texts["FileVersion"],
-        "PUBLISHER": texts["CompanyName"],
-        "VERSION_NUMBERS": numbers,
-        "BASE_URL": re.search(r'^#define AGENT_DEFAULT_BASE_URL "([^"]*)"$', settings, re.M).group(1),
-        "GUIDE": re.search(r'^#define AGENT_GUIDE_ENGLISH "([^"]*)"$', settings, re.M).group(1),
-        "WEB_SITE": re.search(r'^#define AGENT_WEB_SITE "([^"]*)"$', settings, re.M).group(1),
-    }
+    """The names and numbers of the tree's agent, as its version block has
+    them (the next release's tree carries its own), and the agent's default
+    server and pages."""
+    numbers, texts = version_block(Path(tree) / AGENT)
+    defines = agent_defines()
+    info = {define: texts[key] for define, key in VERSION_TEXTS.items()}
+    info["VERSION_NUMBERS"] = numbers
+    info.update((define, defines[define]) for define in ("BASE_URL", "GUIDE", "WEB_SITE"))
+    return info
 
 
 def _quote(text):
@@ -163,10 +185,11 @@ def tree_macros(tree):
     # What a folder holds that is none of these, the setup did not install.
     links = bin_links((tree / "bin" / "shortcut.conf").read_bytes())
     names = folders + files + WRITTEN + links + sorted(rel + ".new" for rel in KEPT_IF_CHANGED)
-    known = ["!macro TreeNameFunction", "; $R1: a path relative to the installation; $R2: 1 when the setup writes it.",
-             "Function IsTreeName", "    StrCpy $R2 1"]
-    known += ['    StrCmp $R1 "%s" known' % win(rel) for rel in names]
-    known += ["    StrCpy $R2 0", "    known:", "FunctionEnd", "!macroend"]
+    known = ["!macro TreeNameFunction", "; Takes a path relative to the installation from the stack and puts",
+             "; back 1 when the setup writes it, else 0.", "Function IsTreeName", "    Exch $0"]
+    known += ['    StrCmp $0 "%s" known' % win(rel) for rel in names]
+    known += ["    StrCpy $0 0", "    Goto done", "    known:", "    StrCpy $0 1", "    done:", "    Exch $0",
+              "FunctionEnd", "!macroend"]
     listing = ["!macro ListNotInstalledTree", '    !insertmacro ListNotInstalledIn ""']
     listing += ['    !insertmacro ListNotInstalledIn "%s\\"' % win(folder) for folder in folders]
     listing.append("!macroend")
@@ -189,9 +212,15 @@ def build(dest, tree, signer=None):
     """Compiles dest/Tessaron-Setup.exe from the tree; signs it (and its
     uninstaller) with signer. Returns its path."""
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
+    defines = agent_defines()
+    # The setup's names and numbers are the headers': never on an agent of another build.
+    stale = {define: value for define, value in version_info(tree).items() if defines[define] != value}
+    if stale:
+        raise ValueError("the tree's %s is not the agent of agent/version.h (it says %s): build it again"
+                         % (AGENT, stale))
     out = dest / SETUP
     size = sum(p.stat().st_size for p in tree.rglob("*") if p.is_file())
-    defines = dict(version_info(tree), OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
+    defines.update(OUTFILE=str(out), TREE_BYTES=str(size), **deepest_paths(tree))
     if signer:
         import sign
         defines["SIGN_COMMAND"] = sign.command(defines["DISPLAY_NAME"] + " Setup")
