@@ -1,17 +1,20 @@
 // The agent's IDs: its resources, its window's messages, timer and menu
 // commands, and the names it is found by. agent.rc, the Windows layer, the
-// core (the string IDs) and the test tools that drive the agent from outside
-// all take them from here, so plain #defines only: windres reads this file
+// core (the string IDs), the test tools that drive the agent from outside,
+// the setup (tools/makesetup.py passes the window class and the close
+// event's name to makensis) and the MSI's library all take them from here,
+// so plain #defines only: windres and the preprocessor alone read this file
 // as well as the compiler.
 #pragma once
 
-// The window class the test tools find the agent's hidden window by.
+// The window class the setup and the test tools find the agent's hidden
+// window by.
 #define AGENT_FORM_CLASS "TessaronAgentForm"
 
 // The close event: a manual-reset event that every agent of the machine
 // waits on, in every session; set, it ends them all, as "Close Tessaron
-// Agent" ends one (closeevent.cpp says why so). The setup sets it before it
-// replaces or removes the agent, and resets it once they have ended.
+// Agent" ends one (closeevent.cpp says why so). The setup and the MSI set it
+// before they replace or remove the agent, and reset it once they have ended.
 #define AGENT_CLOSE_EVENT "Global\\TessaronAgentClose"
 
 // The icons: the program's, the window's and the notification area's (the

@@ -1,6 +1,7 @@
 // The agent's version, in one place: its version block (version.rc2), its
-// manifest (CMake reads this file) and the setup (from the built file's
-// version block) take it from here, so plain #defines only.
+// manifest (CMake reads this file) and the setup (tools/makesetup.py, which
+// checks the built file's version block against it) take it from here, so
+// plain #defines only.
 #pragma once
 
 #include "settings.h"
