@@ -14,6 +14,8 @@ PROGRAMS :=
 # Without PROGRAMS the cached list of an earlier run is dropped, so that
 # CMake takes every program again.
 KX_PROGRAMS = $(if $(strip $(PROGRAMS)),-DKX_PROGRAMS="$(shell echo $(PROGRAMS) | tr ' ' ';')",-UKX_PROGRAMS)
+# How many tests ctest runs at once. The builds take make's own -j
+# (make -j8 test): the + of their lines shares its job slots with them.
 JOBS    := $(shell nproc)
 WIN     := $(BUILD)/win32
 NATIVE  := $(BUILD)/native
@@ -41,15 +43,15 @@ deps:
 
 windows:
 	@$(CMAKE_WIN) >/dev/null
-	@cmake --build $(WIN) -j $(JOBS)
+	+@cmake --build $(WIN)
 
 native:
 	@$(CMAKE_NATIVE) >/dev/null
-	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
+	+@cmake --build $(NATIVE) -- --no-print-directory
 
 fuzzers:
 	@$(CMAKE_FUZZ) >/dev/null
-	@cmake --build $(FUZZ) -j $(JOBS) -- --no-print-directory
+	+@cmake --build $(FUZZ) -- --no-print-directory
 
 fuzz: deps
 	@$(MAKE) --no-print-directory fuzzers
@@ -70,7 +72,7 @@ demo: deps
 bench: deps
 	@$(MAKE) --no-print-directory windows
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD)/native-release -j $(JOBS) --target bench_tools -- --no-print-directory
+	+@cmake --build $(BUILD)/native-release --target bench_tools -- --no-print-directory
 	@$(HARNESS) BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
 
 icons: deps

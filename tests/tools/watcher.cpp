@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "buf.h"
+#include "windowsearch.h"
 
 namespace {
 
@@ -103,18 +104,12 @@ const char* iconName(HWND box)
     return found;
 }
 
-BOOL CALLBACK visit(HWND window, LPARAM param)
+bool answer(HWND window, void* param)
 {
-    Watch& watch = *reinterpret_cast<Watch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[16];
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != watch.pid || strcmp(cls, "#32770") != 0 || !IsWindowVisible(window))
-        return TRUE;
+    Watch& watch = *static_cast<Watch*>(param);
     for (int i = 0; i < watch.answeredCount; ++i)
         if (watch.answered[i] == window)
-            return TRUE;
+            return true;
 
     Sleep(300);  // let the box paint itself before its icon is read
     static char text[65536];
@@ -139,7 +134,7 @@ BOOL CALLBACK visit(HWND window, LPARAM param)
     if (watch.answeredCount < 64)
         watch.answered[watch.answeredCount++] = window;
     PostMessageA(window, WM_COMMAND, IDOK, 0);
-    return TRUE;
+    return true;
 }
 
 void writeFile(const char* path, const Buf& text)
@@ -196,7 +191,7 @@ int main(int argc, char** argv)
 
     DWORD start = GetTickCount();
     while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT) {
-        EnumWindows(visit, reinterpret_cast<LPARAM>(&watch));
+        visitWindows(watch.pid, "#32770", answer, &watch);
         if (GetTickCount() - start > timeout) {
             TerminateProcess(pi.hProcess, 255);
             watch.report.append("timeout\n");
