@@ -31,8 +31,9 @@ CMAKE_NATIVE := cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug \
                 -DKX_FUZZ_DIR=$(abspath $(FUZZ))
 CMAKE_FUZZ   := CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
                 $(KX_PROGRAMS)
-# The demo and the bench import the tests' harness, the package tests/harness.
-HARNESS := PYTHONPATH=$(CURDIR)/tests
+# The demo and the bench import the tests' harness, the package tests/harness,
+# and the tools' modules.
+HARNESS := PYTHONPATH=$(CURDIR)/tests:$(CURDIR)/tools
 
 .PHONY: all deps windows native fuzzers test demo dist bench fuzz icons clean
 
@@ -73,7 +74,7 @@ bench: deps
 	@$(MAKE) --no-print-directory windows
 	@$(CMAKE_NATIVE:$(NATIVE)=$(BUILD)/native-release) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	+@cmake --build $(BUILD)/native-release --target bench_tools -- --no-print-directory
-	@$(HARNESS) BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tools/bench.py
+	@$(HARNESS) BUILD_DIR=$(abspath $(BUILD)) KX_PROGRAMS="$(PROGRAMS)" python3 tests/bench/bench.py
 
 icons: deps
 	@sh tools/icons.sh

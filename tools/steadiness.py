@@ -31,11 +31,11 @@ def clone(into):
 
 
 def make_test(tree, log):
-    """One `make test` in tree, its output to log; returns (exit code,
-    seconds, ctest's own seconds, failed tests)."""
+    """One `make test` in tree, with as many jobs as CI gives it, its output
+    to log; returns (exit code, seconds, ctest's own seconds, failed tests)."""
     began = time.monotonic()
     with open(log, "wb") as out:
-        code = subprocess.run(["make", "test"], cwd=tree, env=dict(os.environ, CI="true"),
+        code = subprocess.run(["make", "-j%d" % os.cpu_count(), "test"], cwd=tree, env=dict(os.environ, CI="true"),
                               stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT).returncode
     seconds = time.monotonic() - began
     lines = log.read_text(errors="replace").splitlines()

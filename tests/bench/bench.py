@@ -5,7 +5,7 @@ side by side with its baseline in the same run, as a ratio.
 Prints one Markdown table, of the programs built ($KX_PROGRAMS, else all).
 The launcher's rows are here, the readers' speed where the launcher and the
 shortcut maker are built; the other programs' sections come from
-tools/bench_<program>.py scripts, which print rows of the same table.
+bench_<program>.py scripts beside it, which print rows of the same table.
 """
 import os
 import statistics
@@ -100,11 +100,12 @@ def read_speed(kind, label, write, speed_goal):
 
 
 def scan_speed():
-    read_speed("config", "configuration scan", write_conf, "≥ 0.50")
-    # The list parse cuts every entry line into eight fields besides reading
-    # it, so its speed against fgets tells what the fields cost, and its goal
-    # is its growth: ten times the list takes about ten times as long, as ten
-    # times the file takes fgets.
+    # Both read their lines with fgets and then do their own work on each
+    # (the scan compares keys, the list parse cuts eight fields), so their
+    # speed against bare fgets tells what that work costs, and their goal is
+    # their growth: ten times the input takes about ten times as long, as
+    # ten times the file takes fgets.
+    read_speed("config", "configuration scan", write_conf, None)
     read_speed("list", "shortcut-list parse", write_list, None)
 
 
@@ -118,7 +119,7 @@ def main():
     if "launcher" in BUILT:
         with PREFIX.session():
             launcher_start_time()
-    for script in sorted((ROOT / "tools").glob("bench_*.py")):
+    for script in sorted(Path(__file__).resolve().parent.glob("bench_*.py")):
         if script.stem[len("bench_"):] in BUILT:
             subprocess.run([sys.executable, str(script)], check=False)
 
