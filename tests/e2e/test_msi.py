@@ -20,15 +20,12 @@ from harness import Prefix, maker
 from harness.agent import DEFAULT_BASE_URL, Squatter, TrayDriver, logon_command
 from harness.installer import (MACHINE_KEY, MACHINE_URL, RUN_KEY, RUN_VALUE, TESSARON_KEY, UNINST_KEY,
                                SetupInstallation)
+from harness.resources import fixed_file_version_at
 
 PREFIX = Prefix.from_environment()
 driver = TrayDriver(PREFIX)
 BUILT = PREFIX.folder / "msi"
 TREE = BUILT / "Tessaron"
-
-
-# What a program's fixed version block starts with.
-FIXED_VERSION_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
 
 
 def next_release(tree, dest):
@@ -38,7 +35,7 @@ def next_release(tree, dest):
     for path in (dest / "bin").iterdir():
         if path.suffix.lower() in (".exe", ".dll"):
             data = bytearray(path.read_bytes())
-            at = data.index(FIXED_VERSION_SIGNATURE) + 12  # dwFileVersionLS
+            at = fixed_file_version_at(data) + 4  # dwFileVersionLS
             struct.pack_into("<I", data, at, struct.unpack_from("<I", data, at)[0] + 1)
             path.write_bytes(bytes(data))
     return dest

@@ -4,10 +4,10 @@ import struct
 import unittest
 
 from harness import Prefix
+from harness.resources import FIXED_VERSION_SIGNATURE, RT_GROUP_ICON, RT_ICON, RT_VERSION, resource_bytes
 
 PREFIX = Prefix.from_environment()
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 FRENCH = 1036
 GROUP_IDS = [101, 107, 109, 111, 114, 120, 122, 131, 137, 138, 139, 141, 142]
 # 256 pixels (0 in an entry) and 48, then the small images
@@ -16,41 +16,11 @@ IMAGES = {i: [(0, 0), (48, 48)] + ([(32, 32)] * 5 + [(16, 16)] if i in (1, 5, 6)
 PNG = b"\x89PNG\r\n\x1a\n"
 
 
-def resources(data):
-    """{type: {id: {language: bytes}}} of a PE file."""
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
-    table = pe + 24 + optional
-    for i in range(sections):
-        name, _, rva, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
-        if name.rstrip(b"\0") == b".rsrc":
-            break
-    else:
-        return {}
-
-    def directory(offset):
-        named, ids = struct.unpack_from("<HH", data, raw + offset + 12)
-        for k in range(named + ids):
-            key, target = struct.unpack_from("<II", data, raw + offset + 16 + 8 * k)
-            yield key, target
-
-    def leaf(offset):
-        at, size = struct.unpack_from("<II", data, raw + offset)
-        return data[raw + at - rva:raw + at - rva + size]
-
-    out = {}
-    for kind, t in directory(0):
-        for rid, r in directory(t & 0x7FFFFFFF):
-            for lang, l in directory(r & 0x7FFFFFFF):
-                out.setdefault(kind, {}).setdefault(rid, {})[lang] = leaf(l)
-    return out
-
-
 class Resources(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.res = resources((PREFIX.bin / "KorvexShortcutMaker.exe").read_bytes())
+        cls.res = resource_bytes((PREFIX.bin / "KorvexShortcutMaker.exe").read_bytes())
 
     def test_thirteen_french_icon_groups_in_index_order(self):
         groups = self.res[RT_GROUP_ICON]
@@ -80,7 +50,7 @@ class Resources(unittest.TestCase):
         block = self.res[RT_VERSION][1]
         self.assertEqual(list(block), [FRENCH])
         data = block[FRENCH]
-        fixed = data.index(struct.pack("<I", 0xFEEF04BD))
+        fixed = data.index(FIXED_VERSION_SIGNATURE)
         file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", data, fixed + 8)
         self.assertEqual((file_ms, file_ls), (0x20000, 0x2))
         self.assertEqual((product_ms, product_ls), (0x30005, 0x1))
