@@ -27,6 +27,7 @@ from xml.sax.saxutils import quoteattr
 import makesetup
 import msiactions
 import msishortcuts
+import shortcutlist
 from msinames import (FOLDER_KEY, FOLDER_VALUE, MSIDB_SET_PROPERTY, URL_PROPERTY, URL_VALUE, component_id, file_id,
                       folder_id, guid)
 
@@ -99,14 +100,13 @@ def _registry_component(name, key, value_name, value):
             '          </Component>']
 
 
-def wxs(tree, info, source="Tessaron"):
+def wxs(tree, info, made, names, source="Tessaron"):
     """The .wxs text of the tree, with the names and numbers of info
-    (makesetup.version_info), its files named as below source (a copy of
-    the tree beside the .wxs file: wixl takes only relative paths)."""
+    (makesetup.version_info), its shortcuts made and the Filename texts of
+    each folder's names (msishortcuts), its files named as below source (a
+    copy of the tree beside the .wxs file: wixl takes only relative paths)."""
     tree = Path(tree)
     version = product_version(info["VERSION_NUMBERS"])
-    made = msishortcuts.shortcuts_of(tree)
-    names = msishortcuts.names_by_folder(tree, made)
     a = quoteattr
     out = ['<?xml version="1.0" encoding="utf-8"?>',
            '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">',
@@ -212,7 +212,8 @@ def build(dest, tree, signer=None):
     version = product_version(info["VERSION_NUMBERS"])
     out = dest / msi_name(version)
     dest.mkdir(parents=True, exist_ok=True)
-    made = msishortcuts.shortcuts_of(tree)
+    made = shortcutlist.of_tree(tree)
+    names = msishortcuts.names_by_folder(tree, made)
     with tempfile.TemporaryDirectory() as tmp:
         # The cabinet keeps each file's date: a copy dated BUILD_DATE.
         copy = Path(tmp) / "Tessaron"
@@ -221,14 +222,13 @@ def build(dest, tree, signer=None):
             os.utime(path, (BUILD_EPOCH, BUILD_EPOCH))
         msiactions.close_library(Path(tmp), signer)
         source = Path(tmp) / "tessaron.wxs"
-        source.write_text(wxs(tree, info), encoding="utf-8")
+        source.write_text(wxs(tree, info, made, names), encoding="utf-8")
         # wixl dates the package by the clock; a fixed date gives the same bytes.
         _run(["faketime", "-f", BUILD_DATE, "wixl", "-a", "x86", "-o", str(out), str(source)])
     for sql in (fixes(tree) + msiactions.fixes(UPGRADE_CODE, version, info["BASE_URL"]) +
                 msishortcuts.fixes(made)):
         _run(["msibuild", str(out), "-q", sql])
-    tables = dict(msiactions.tables(), **msishortcuts.tables(made, msishortcuts.names_by_folder(tree, made),
-                                                             info["BASE_URL"]))
+    tables = dict(msiactions.tables(), **msishortcuts.tables(made, names, info["BASE_URL"]))
     with tempfile.TemporaryDirectory() as tmp:
         for table, text in tables.items():
             (Path(tmp) / (table + ".idt")).write_text(text, encoding="cp1252")

@@ -105,12 +105,12 @@ def agent_defines():
     return {define: values[name] for define, name in SETUP_DEFINES.items()}
 
 
-def version_info(tree):
+def version_info(tree, defines=None):
     """The names and numbers of the tree's agent, as its version block has
     them (the next release's tree carries its own), and the agent's default
-    server and pages."""
+    server and pages (of defines, agent_defines() when not given)."""
     numbers, texts = version_block(Path(tree) / AGENT)
-    defines = agent_defines()
+    defines = defines or agent_defines()
     info = {define: texts[key] for define, key in VERSION_TEXTS.items()}
     info["VERSION_NUMBERS"] = numbers
     info.update((define, defines[define]) for define in ("BASE_URL", "GUIDE", "WEB_SITE"))
@@ -122,12 +122,10 @@ def _quote(text):
     return '"%s"' % text
 
 
-def bin_links(conf):
+def bin_links(tree):
     """The shortcuts that the shortcut maker puts into bin (field 5 is 1):
     its -d takes only the Start-menu folder and the desktop copies away."""
-    return ["bin/" + fields["name"] for section, fields in shortcutlist.entries(conf)
-            if section == shortcutlist.PROGRAMS and fields["bin"] == "1"
-            and fields["target"] != shortcutlist.COMMAND_PROMPT]
+    return ["bin/" + s.name for s in shortcutlist.of_tree(tree) if s.place == shortcutlist.BIN]
 
 
 def tree_macros(tree):
@@ -138,6 +136,7 @@ def tree_macros(tree):
     folders = sorted({str(Path(f).parent.as_posix()) for f in files} - {"."} |
                      {p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_dir()})
     win = lambda rel: rel.replace("/", "\\")  # noqa: E731
+    links = bin_links(tree)
     install = ["!macro InstallTree"]
     for folder in folders:
         install.append('    CreateDirectory "$INSTDIR\\%s"' % win(folder))
@@ -161,7 +160,7 @@ def tree_macros(tree):
             remove.append('    !insertmacro RemoveKeptIfChanged "%s.new"' % win(rel))
         else:
             remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
-    for rel in bin_links((tree / "bin" / "shortcut.conf").read_bytes()) + [SETUP]:
+    for rel in links + [SETUP]:
         remove.append('    !insertmacro RemoveInstalled "%s"' % win(rel))
     deepest_first = sorted(folders, key=lambda f: (-f.count("/"), f))
     for folder in deepest_first:
@@ -183,7 +182,6 @@ def tree_macros(tree):
             writable.append('    !insertmacro CheckWritable "%s"' % win(rel))
     writable.append("!macroend")
     # What a folder holds that is none of these, the setup did not install.
-    links = bin_links((tree / "bin" / "shortcut.conf").read_bytes())
     names = folders + files + WRITTEN + links + sorted(rel + ".new" for rel in KEPT_IF_CHANGED)
     known = ["!macro TreeNameFunction", "; Takes a path relative to the installation from the stack and puts",
              "; back 1 when the setup writes it, else 0.", "Function IsTreeName", "    Exch $0"]
@@ -202,7 +200,7 @@ def deepest_paths(tree):
     uninstaller, the .new copies and the shortcuts that the list puts into bin."""
     files = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_file()]
     files += ["Uninstall.exe"] + [rel + ".new" for rel in KEPT_IF_CHANGED]
-    files += bin_links((tree / "bin" / "shortcut.conf").read_bytes())
+    files += bin_links(tree)
     folders = [p.relative_to(tree).as_posix() for p in tree.rglob("*") if p.is_dir()]
     return {"TREE_DEEPEST_FILE": str(max(len("/" + rel) for rel in files)),
             "TREE_DEEPEST_FOLDER": str(max(len("/" + rel) for rel in folders))}
@@ -214,7 +212,8 @@ def build(dest, tree, signer=None):
     dest, tree = Path(dest).resolve(), Path(tree).resolve()
     defines = agent_defines()
     # The setup's names and numbers are the headers': never on an agent of another build.
-    stale = {define: value for define, value in version_info(tree).items() if defines[define] != value}
+    stale = {define: value for define, value in version_info(tree, defines).items()
+             if defines[define] != value}
     if stale:
         raise ValueError("the tree's %s is not the agent of agent/version.h (it says %s): build it again"
                          % (AGENT, stale))

@@ -25,17 +25,6 @@ URL_SECTION = "InternetShortcut"
 INSTALL_ON_REMOVE = 2  # a RemoveFile row's mode: at removal only
 
 
-def shortcuts_of(tree):
-    """What the maker makes of the tree's list."""
-    bin_folder = Path(tree) / "bin"
-    bin_files = [p.relative_to(bin_folder).as_posix() for p in bin_folder.rglob("*") if p.is_file()]
-    return shortcutlist.shortcuts((bin_folder / "shortcut.conf").read_bytes(), _wrapper_conf(tree), bin_files)
-
-
-def _wrapper_conf(tree):
-    return (Path(tree) / "repository" / "conf" / "wrapper.conf").read_bytes()
-
-
 def _folder(shortcut):
     """The Directory key of the folder a shortcut goes into."""
     if shortcut.place == shortcutlist.BIN:
@@ -70,7 +59,7 @@ def names_by_folder(tree, made):
 def directories(tree, made, names):
     """The .wxs lines of the Start menu's and the desktop's folders, below TARGETDIR."""
     a = quoteattr
-    server = shortcutlist.server_name(_wrapper_conf(tree))
+    server = shortcutlist.server_name((Path(tree) / "repository" / "conf" / "wrapper.conf").read_bytes())
     out = ['      <Directory Id="ProgramMenuFolder">',
            '        <Directory Id=%s Name=%s>' % (a(MENU_FOLDER), a(filenames([server])[server]))]
     for subfolder in sorted({s.subfolder for s in made if s.subfolder}, key=str.lower):

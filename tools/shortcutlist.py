@@ -10,6 +10,7 @@ folder fails the build here instead: the list is the package's own.
 """
 import re
 from collections import namedtuple
+from pathlib import Path
 
 PROGRAMS, URLS = "[SHORTCUT]", "[URL]"
 LINE_CAPACITY = 1023
@@ -141,3 +142,11 @@ def shortcuts(list_data, wrapper_conf, bin_files):
     home = Shortcut(MENU, "", server + ".lnk", "lnk", HOME, None, None, NORMAL)
     made[(MENU, "", home.name.lower())] = home
     return list(made.values())
+
+
+def of_tree(tree):
+    """What the maker makes of an installation tree's bin\\shortcut.conf."""
+    bin_folder = Path(tree) / "bin"
+    bin_files = [p.relative_to(bin_folder).as_posix() for p in bin_folder.rglob("*") if p.is_file()]
+    return shortcuts((bin_folder / "shortcut.conf").read_bytes(),
+                     (Path(tree) / "repository" / "conf" / "wrapper.conf").read_bytes(), bin_files)

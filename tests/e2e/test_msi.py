@@ -14,7 +14,6 @@ import unittest
 import dist
 import makemsi
 import makesetup
-import msishortcuts
 import shortcutlist
 from harness import Prefix, maker
 from harness.agent import DEFAULT_BASE_URL, Squatter, TrayDriver, logon_command
@@ -87,7 +86,7 @@ def tree_files(root):
 
 def bin_copies():
     """The shortcuts that the list puts into bin."""
-    return ["bin/" + s.name for s in msishortcuts.shortcuts_of(TREE) if s.place == shortcutlist.BIN]
+    return ["bin/" + s.name for s in shortcutlist.of_tree(TREE) if s.place == shortcutlist.BIN]
 
 
 def logon_entry():
@@ -150,7 +149,7 @@ class MsiTest(unittest.TestCase):
             if place == "menu":
                 shutil.rmtree(folder, ignore_errors=True)
             elif place == "desktop":
-                for shortcut in msishortcuts.shortcuts_of(TREE):
+                for shortcut in shortcutlist.of_tree(TREE):
                     if shortcut.place == shortcutlist.DESKTOP:
                         (folder / shortcut.name).unlink(missing_ok=True)
 
@@ -229,7 +228,7 @@ class Msi(MsiTest):
                 self.assertIsNone(logon_entry())
                 places = msi_shortcut_folders(PREFIX.unix_path(folder))
                 self.assertFalse(places["menu"].exists())
-                self.assertEqual([s.name for s in msishortcuts.shortcuts_of(TREE) if s.place == shortcutlist.DESKTOP
+                self.assertEqual([s.name for s in shortcutlist.of_tree(TREE) if s.place == shortcutlist.DESKTOP
                                   and (places["desktop"] / s.name).exists()], [])
 
     def test_shortcuts_are_those_the_maker_makes_of_the_list(self):
